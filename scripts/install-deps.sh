@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests, the benchmarks and the
+# package need. Safe to run again: packages already present are skipped.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake make pkg-config clang libclang-rt-14-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev
+  libbenchmark-dev
+  # fonts: the Japanese Gothic face the window is drawn in
+  fonts-ipafont-gothic fontconfig
+  # real window, screenshots, print queue, page rasterising
+  xvfb xauth cups cups-client cups-filters poppler-utils
+  # screen reader bus
+  dbus at-spi2-core python3-pyatspi
+  # install and package checks
+  desktop-file-utils appstream dpkg-dev file
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+# No recommends: cups would otherwise pull in avahi, printer drivers and a desktop stack.
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
