@@ -11,7 +11,7 @@ packages=(
   # fonts: the Japanese Gothic face the window is drawn in
   fonts-ipafont-gothic fontconfig
   # real window, screenshots, print queue, page rasterising
-  xvfb xauth cups cups-client cups-filters poppler-utils
+  libxcb1-dev xvfb xauth cups cups-client cups-filters poppler-utils
   # screen reader bus
   dbus at-spi2-core python3-pyatspi
   # install and package checks

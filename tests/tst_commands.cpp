@@ -1,0 +1,193 @@
+// The window's own commands: calculate, calculate with tax, clear, and the
+// error report for what a handler cannot do.
+#include "window/errorreport.h"
+#include "window/fixedlabel.h"
+#include "window/form2.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// In the order the window shows the six figures: standard, minimum, maximum
+// retainer, then standard, minimum, maximum success fee.
+const QStringList FigureFields = {u"Label5"_s, u"Label11"_s, u"Label15"_s, u"Label6"_s, u"Label12"_s, u"Label16"_s};
+}
+
+class TestCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void calculate_data();
+    void calculate();
+    void freshWindowShowsFullWidthZeros();
+    void clearWritesAsciiZeros();
+    void editingAfterCalculatingLeavesFigures();
+    void commaLocaleSeparator();
+    void amountOutOfRangeIsReported();
+    void printWithoutPrinterIsReported();
+
+private:
+    QStringList figures() const;
+    void click(const QString& button);
+    // Clicks a button whose handler opens a modal box; returns the box's
+    // title and text, and closes it.
+    std::pair<QString, QString> clickExpectingBox(const QString& button);
+
+    Form2* window = nullptr;
+    QLineEdit* text1 = nullptr;
+};
+
+void TestCommands::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    window = new Form2;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    text1 = window->findChild<QLineEdit*>(u"Text1"_s);
+}
+
+void TestCommands::cleanup()
+{
+    delete window;
+    QLocale::setDefault(QLocale::c());
+}
+
+QStringList TestCommands::figures() const
+{
+    QStringList texts;
+    for (const QString& field : FigureFields)
+        texts.append(window->findChild<FixedLabel*>(field)->text());
+    return texts;
+}
+
+// As the keyboard or a script would press it: without moving the focus, so
+// that a test can tell the command itself moves none.
+void TestCommands::click(const QString& button)
+{
+    window->findChild<QPushButton*>(button)->click();
+}
+
+std::pair<QString, QString> TestCommands::clickExpectingBox(const QString& button)
+{
+    std::pair<QString, QString> seen;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), 10000);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        seen = {box->windowTitle(), box->text()};
+        box->button(QMessageBox::Ok)->click();
+    });
+    click(button);
+    return seen;
+}
+
+void TestCommands::calculate_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("design-time 0") << u"0"_s << u"Command1"_s << QStringList(6, u"0"_s);
+    QTest::newRow("8000000") << u"8000000"_s << u"Command1"_s
+                             << QStringList{u"49"_s, u"34.3"_s, u"63.7"_s, u"98"_s, u"68.6"_s, u"127.4"_s};
+    QTest::newRow("8000000 with tax") << u"8000000"_s << u"Command15"_s
+                                      << QStringList{u"53.9"_s, u"37.73"_s, u"70.07"_s, u"107.8"_s, u"75.46"_s, u"140.14"_s};
+    QTest::newRow("a comma ends the number") << u"300,000"_s << u"Command1"_s
+                                             << QStringList{u"0.0024"_s, u"0.00168"_s, u"0.00312"_s,
+                                                            u"0.0048"_s, u"0.00336"_s, u"0.00624"_s};
+    QTest::newRow("blanks between digits") << u" 3 000 000 "_s << u"Command1"_s
+                                           << QStringList{u"24"_s, u"16.8"_s, u"31.2"_s, u"48"_s, u"33.6"_s, u"62.4"_s};
+    QTest::newRow("negative with tax") << u"-1000000"_s << u"Command15"_s
+                                       << QStringList{u"-8.8"_s, u"-6.16"_s, u"-11.44"_s, u"-17.6"_s, u"-12.32"_s, u"-22.88"_s};
+    QTest::newRow("text only") << u"abc"_s << u"Command1"_s << QStringList(6, u"0"_s);
+}
+
+void TestCommands::calculate()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, button);
+    QFETCH(QStringList, shown);
+    text1->setText(amount);
+    QWidget* focused = QApplication::focusWidget();
+    click(button);
+    QCOMPARE(figures(), shown);
+    QCOMPARE(text1->text(), amount); // not reformatted
+    QCOMPARE(QApplication::focusWidget(), focused);
+}
+
+void TestCommands::freshWindowShowsFullWidthZeros()
+{
+    QCOMPARE(text1->text(), u"0"_s);
+    QCOMPARE(figures(), QStringList(6, u"０"_s));
+}
+
+void TestCommands::clearWritesAsciiZeros()
+{
+    text1->setText(u"8000000"_s);
+    click(u"Command15"_s);
+    click(u"Command2"_s);
+    QCOMPARE(text1->text(), u"0"_s);
+    QCOMPARE(figures(), QStringList(6, u"0"_s));
+    click(u"Command1"_s);
+    QCOMPARE(figures(), QStringList(6, u"0"_s));
+}
+
+void TestCommands::editingAfterCalculatingLeavesFigures()
+{
+    text1->setText(u"8000000"_s);
+    click(u"Command1"_s);
+    const QStringList shown = figures();
+    QTest::keyClicks(text1, u"123"_s);
+    QCOMPARE(text1->text(), u"8000000123"_s);
+    QCOMPARE(figures(), shown);
+}
+
+void TestCommands::commaLocaleSeparator()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    text1->setText(u"8000000"_s);
+    click(u"Command1"_s);
+    QCOMPARE(figures(), (QStringList{u"49"_s, u"34,3"_s, u"63,7"_s, u"98"_s, u"68,6"_s, u"127,4"_s}));
+}
+
+void TestCommands::amountOutOfRangeIsReported()
+{
+    text1->setText(u"8000000"_s);
+    click(u"Command1"_s);
+    const QStringList before = figures();
+    for (const QString& amount : {u"1e400"_s, u"-1e400"_s}) {
+        text1->setText(amount);
+        const auto [title, message] = clickExpectingBox(u"Command15"_s);
+        QCOMPARE(title, ErrorReportTitle);
+        QVERIFY(!message.isEmpty());
+        QVERIFY(!message.contains(u"inf"_s, Qt::CaseInsensitive));
+        QCOMPARE(figures(), before);
+        QCOMPARE(text1->text(), amount);
+    }
+    QVERIFY(window->isVisible());
+}
+
+void TestCommands::printWithoutPrinterIsReported()
+{
+    // A print server that is not there: no printer at all.
+    qputenv("CUPS_SERVER", QByteArray(QDir::tempPath().toUtf8() + "/no-such-cups-server.sock"));
+    text1->setText(u"8000000"_s);
+    click(u"Command1"_s);
+    const QStringList before = figures();
+    const auto [title, message] = clickExpectingBox(u"Command4"_s);
+    QCOMPARE(title, ErrorReportTitle);
+    QVERIFY2(message.contains(u"プリンタ"_s), qPrintable(message));
+    QVERIFY(window->findChild<QPushButton*>(u"Command4"_s)->isVisible());
+    QCOMPARE(figures(), before);
+}
+
+QTEST_MAIN(TestCommands)
+#include "tst_commands.moc"

@@ -1,0 +1,324 @@
+// The main window as built from its control table: kinds, places, fonts,
+// colours, texts, stacking, focus.
+#include "window/controls.h"
+#include "window/fixedlabel.h"
+#include "window/form2.h"
+#include "window/wrappingbutton.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void controlMatchesTable_data();
+    void controlMatchesTable();
+    void designPlaces_data();
+    void designPlaces();
+    void textLengths_data();
+    void textLengths();
+    void buttonCaptionsWrap_data();
+    void buttonCaptionsWrap();
+
+    void clientAreaAndFrame();
+    void fontsAreJapaneseGothic();
+    void stacking();
+    void tabOrderWrapsAndStartsInText1();
+    void buttonsAreNeitherDefaultNorCancel();
+    void enterAndEscapeInText1RunNothing();
+    void longPasteIsKeptWhole();
+    void onlyTheSeller_blockHoldsLineBreaks();
+
+private:
+    Form2* window = nullptr;
+};
+
+void TestWindow::init()
+{
+    window = new Form2;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void TestWindow::cleanup()
+{
+    delete window;
+    window = nullptr;
+}
+
+void TestWindow::controlMatchesTable_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<Control>& controls = WindowControls();
+    for (int i = 0; i < controls.size(); ++i)
+        QTest::newRow(controls[i].name.toUtf8()) << i;
+}
+
+void TestWindow::controlMatchesTable()
+{
+    QFETCH(int, index);
+    const Control& control = WindowControls()[index];
+    QWidget* widget = window->findChild<QWidget*>(control.name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget(), window);
+    QCOMPARE(widget->geometry(), QRect(control.left / 15, control.top / 15, control.width / 15, control.height / 15));
+    QVERIFY(widget->isVisible());
+
+    const QFontInfo font(widget->font());
+    QCOMPARE(font.pixelSize(), qRound(control.font.points * 4 / 3));
+    QCOMPARE(font.bold(), control.font.bold);
+    QCOMPARE(font.italic(), control.font.italic);
+    QVERIFY(!widget->font().underline());
+    QVERIFY(!widget->font().strikeOut());
+
+    switch (control.kind) {
+    case ControlKind::Button: {
+        auto* button = qobject_cast<WrappingButton*>(widget);
+        QVERIFY(button);
+        QCOMPARE(button->text(), control.text);
+        QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
+        QVERIFY(button->isEnabled());
+        break;
+    }
+    case ControlKind::Input: {
+        auto* input = qobject_cast<QLineEdit*>(widget);
+        QVERIFY(input);
+        QCOMPARE(input->text(), u"0"_s);
+        QVERIFY(input->alignment() & Qt::AlignRight);
+        QVERIFY(!input->validator());
+        break;
+    }
+    case ControlKind::Label: {
+        auto* label = qobject_cast<FixedLabel*>(widget);
+        QVERIFY(label);
+        QCOMPARE(label->text(), control.text);
+        QCOMPARE(label->hasSunkenBorder(), control.sunkenBorder);
+        QCOMPARE(label->alignment(), control.alignment);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        const QColor standardText = window->palette().color(QPalette::ButtonText);
+        const QColor standardFace = window->palette().color(QPalette::Button);
+        QCOMPARE(label->palette().color(label->foregroundRole()),
+                 control.textColour.isValid() ? control.textColour : standardText);
+        QCOMPARE(label->palette().color(label->backgroundRole()),
+                 control.background.isValid() ? control.background : standardFace);
+        break;
+    }
+    }
+}
+
+// A few places, fonts and colours straight from the design, in pixels.
+void TestWindow::designPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixels");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    const QColor standard;
+    QTest::newRow("Command15") << u"Command15"_s << QRect(472, 312, 137, 49) << standard << standard;
+    QTest::newRow("Text1") << u"Text1"_s << QRect(176, 56, 233, 42) << standard << standard;
+    QTest::newRow("Label1") << u"Label1"_s << QRect(0, 8, 737, 729) << QColor(192, 0, 0) << standard;
+    QTest::newRow("Label3") << u"Label3"_s << QRect(56, 136, 129, 25) << QColor(0, 0, 128) << standard;
+    QTest::newRow("Label31") << u"Label31"_s << QRect(632, 584, 89, 33) << QColor(255, 0, 0) << QColor(192, 192, 192);
+    QTest::newRow("Label41") << u"Label41"_s << QRect(8, 600, 497, 25) << QColor(255, 0, 0) << QColor(255, 255, 255);
+    QTest::newRow("円") << u"円"_s << QRect(232, 192, 57, 17) << standard << standard;
+}
+
+void TestWindow::designPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, pixels);
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    QWidget* widget = window->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), pixels);
+    if (text.isValid())
+        QCOMPARE(widget->palette().color(widget->foregroundRole()), text);
+    if (background.isValid())
+        QCOMPARE(widget->palette().color(widget->backgroundRole()), background);
+}
+
+// Character counts the design gives, with the blanks of each kind.
+void TestWindow::textLengths_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("asciiBlanks");
+    QTest::addColumn<int>("ideographicSpaces");
+    QTest::newRow("Label1") << u"Label1"_s << 118 << 72 << 1;
+    QTest::newRow("Label22") << u"Label22"_s << 187 << 2 << 92;
+    QTest::newRow("Label23") << u"Label23"_s << 78 << 1 << 19;
+    QTest::newRow("Label8") << u"Label8"_s << 68 << 45 << 0;
+    QTest::newRow("Label36") << u"Label36"_s << 5 + 48 << 5 << 0;
+    QTest::newRow("Label41") << u"Label41"_s << 4 + 17 << 0 << 4;
+    QTest::newRow("Label26") << u"Label26"_s << 35 << 0 << 0;
+    QTest::newRow("Command15") << u"Command15"_s << 16 << 0 << 4;
+    QTest::newRow("Command7") << u"Command7"_s << 17 << 5 << 0;
+    QTest::newRow("Command13") << u"Command13"_s << 8 << 0 << 1;
+}
+
+void TestWindow::textLengths()
+{
+    QFETCH(QString, name);
+    QFETCH(int, length);
+    QFETCH(int, asciiBlanks);
+    QFETCH(int, ideographicSpaces);
+    QWidget* widget = window->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    const QString text = qobject_cast<FixedLabel*>(widget) ? qobject_cast<FixedLabel*>(widget)->text()
+                                                           : qobject_cast<QPushButton*>(widget)->text();
+    QCOMPARE(text.size(), length);
+    QCOMPARE(text.count(u' '), asciiBlanks);
+    QCOMPARE(text.count(u'\u3000'), ideographicSpaces);
+}
+
+void TestWindow::buttonCaptionsWrap_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("visibleLines"); // each line without its blanks
+    QTest::newRow("Command15") << u"Command15"_s << QStringList{u"消費税10％"_s, u"加算計算する"_s};
+    QTest::newRow("Command7") << u"Command7"_s << QStringList{u"経済的利"_s, u"益算定不"_s, u"能な場合"_s};
+    QTest::newRow("Command13") << u"Command13"_s << QStringList{u"法律相談"_s, u"鑑定等"_s};
+    QTest::newRow("Command3") << u"Command3"_s << QStringList{u"このプログラムを閉じる"_s};
+    QTest::newRow("Command14") << u"Command14"_s << QStringList{u"遺言書作成など"_s};
+}
+
+void TestWindow::buttonCaptionsWrap()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, visibleLines);
+    auto* button = window->findChild<WrappingButton*>(name);
+    QVERIFY(button);
+    QStringList lines;
+    for (QString line : button->captionLines()) {
+        line.remove(u' ').remove(u'\u3000');
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    QCOMPARE(lines, visibleLines);
+}
+
+void TestWindow::clientAreaAndFrame()
+{
+    QCOMPARE(window->size(), QSize(712, 639));
+    QCOMPARE(window->minimumSize(), QSize(0, 0));
+    QVERIFY(!window->windowTitle().isEmpty());
+    QVERIFY(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(window->windowState(), Qt::WindowNoState);
+}
+
+void TestWindow::fontsAreJapaneseGothic()
+{
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    for (QWidget* widget : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QString family = QFontInfo(widget->font()).family();
+        QVERIFY2(japanese.contains(family), qPrintable(widget->objectName() + u" uses "_s + family));
+        QVERIFY2(family.contains(u"Gothic"_s) || family.contains(u"ゴシック"_s), qPrintable(family));
+    }
+}
+
+void TestWindow::stacking()
+{
+    // children() runs from the bottom of the stack to the top.
+    QStringList bottomToTop;
+    for (QObject* child : window->children())
+        if (child->isWidgetType())
+            bottomToTop.append(child->objectName());
+
+    QStringList labelsTopToBottom;
+    for (auto it = bottomToTop.crbegin(); it != bottomToTop.crend(); ++it)
+        if (qobject_cast<FixedLabel*>(window->findChild<QWidget*>(*it)))
+            labelsTopToBottom.append(*it);
+    QCOMPARE(labelsTopToBottom, LabelStackTopToBottom());
+    QCOMPARE(labelsTopToBottom.first(), u"Label41"_s);
+    QCOMPARE(labelsTopToBottom.last(), u"Label1"_s);
+
+    // Every button and the input field lie above every label.
+    const qsizetype topLabel = bottomToTop.indexOf(u"Label41"_s);
+    for (const QString& name : TabOrder())
+        QVERIFY2(bottomToTop.indexOf(name) > topLabel, qPrintable(name));
+
+    // What a covered place shows: the upper control.
+    auto nameAt = [this](QPoint point) {
+        QWidget* child = window->childAt(point);
+        return child ? child->objectName() : u"(none)"_s;
+    };
+    QCOMPARE(nameAt(QPoint(515, 480)), u"Command3"_s); // over Label22's right end
+    QCOMPARE(nameAt(QPoint(20, 515)), u"Label36"_s);   // over Label22's bottom
+    QCOMPARE(nameAt(QPoint(300, 600)), u"Label41"_s);  // over Label8 and Label23
+    QCOMPARE(nameAt(QPoint(5, 9)), u"Label1"_s);
+}
+
+void TestWindow::tabOrderWrapsAndStartsInText1()
+{
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"Text1"_s);
+    QStringList visited;
+    for (int i = 0; i < TabOrder().size(); ++i) {
+        visited.append(QApplication::focusWidget()->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, TabOrder());
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"Text1"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"Command14"_s);
+}
+
+void TestWindow::buttonsAreNeitherDefaultNorCancel()
+{
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+}
+
+void TestWindow::enterAndEscapeInText1RunNothing()
+{
+    QList<QSignalSpy*> spies;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        spies.append(new QSignalSpy(button, &QPushButton::clicked));
+    auto* text1 = window->findChild<QLineEdit*>(u"Text1"_s);
+    text1->setText(u"8000000"_s);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+        QTest::keyClick(text1, key);
+    for (QSignalSpy* spy : spies)
+        QCOMPARE(spy->count(), 0);
+    qDeleteAll(spies);
+    QCOMPARE(text1->text(), u"8000000"_s);
+    QCOMPARE(window->findChild<FixedLabel*>(u"Label5"_s)->text(), u"０"_s);
+    QVERIFY(window->isVisible());
+}
+
+void TestWindow::longPasteIsKeptWhole()
+{
+    auto* text1 = window->findChild<QLineEdit*>(u"Text1"_s);
+    const QString pasted = QString(100000, u'7');
+    text1->clear();
+    text1->insert(pasted);
+    QCOMPARE(text1->text().size(), pasted.size());
+}
+
+void TestWindow::onlyTheSeller_blockHoldsLineBreaks()
+{
+    for (const Control& control : WindowControls()) {
+        const bool breaks = control.text.contains(u'\r') || control.text.contains(u'\n');
+        QCOMPARE(breaks, control.name == u"Label38"_s);
+    }
+    const QString seller = window->findChild<FixedLabel*>(u"Label38"_s)->text();
+    QCOMPARE(seller.count(u"\r\n"_s), 4);
+    QVERIFY(seller.endsWith(u"\r\n"_s));
+    QVERIFY(seller.startsWith(QString(31, u'－')));
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"

@@ -1,0 +1,9 @@
+fee_add_qt_test(tst_wraptext SOURCES tst_wraptext.cpp LIBS feecalc_window)
+fee_add_qt_test(tst_window SOURCES tst_window.cpp LIBS feecalc_window)
+
+# A real window: the program under Xvfb, screenshot and checks of what a person sees.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+add_executable(fee_grabwindow tools/grabwindow.cpp)
+target_link_libraries(fee_grabwindow PRIVATE Qt6::Gui PkgConfig::XCB)
+fee_add_qt_test(tst_commands SOURCES tst_commands.cpp LIBS feecalc_window)

@@ -1,0 +1,103 @@
+#include "window/fixedlabel.h"
+
+#include "window/wraptext.h"
+
+#include <QAccessibleWidget>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace {
+constexpr int BorderWidth = 2; // a single sunken edge, as a Windows client edge
+}
+
+FixedLabel::FixedLabel(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FixedLabel::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateAccessibleText();
+    update();
+}
+
+void FixedLabel::setSunkenBorder(bool sunken)
+{
+    m_sunken = sunken;
+    update();
+}
+
+void FixedLabel::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void FixedLabel::setValueName(const QString& name)
+{
+    m_valueName = name;
+    updateAccessibleText();
+}
+
+void FixedLabel::updateAccessibleText()
+{
+    if (m_valueName.isEmpty()) {
+        setAccessibleName(m_text);
+    } else {
+        setAccessibleName(m_valueName);
+        setAccessibleDescription(m_text);
+    }
+}
+
+QRect FixedLabel::textRect() const
+{
+    return m_sunken ? rect().adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth) : rect();
+}
+
+void FixedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(backgroundRole()));
+    if (m_sunken)
+        qDrawWinPanel(&painter, rect(), palette(), true);
+
+    const QRect area = textRect();
+    painter.setClipRect(area);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    const QFontMetricsF metrics(font(), this);
+    qreal baseline = area.top() + metrics.ascent();
+    for (const TextLine& line : WrapText(m_text, metrics, area.width())) {
+        const QString lineText = m_text.mid(line.start, line.length);
+        qreal x = area.left();
+        if (m_alignment & Qt::AlignRight)
+            x = area.right() + 1 - metrics.horizontalAdvance(lineText);
+        painter.drawText(QPointF(x, baseline), lineText);
+        baseline += metrics.lineSpacing();
+        if (baseline - metrics.ascent() > area.bottom())
+            break;
+    }
+}
+
+namespace {
+QAccessibleInterface* FixedLabelAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("FixedLabel") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+    return nullptr;
+}
+} // namespace
+
+void InstallFixedLabelAccessibility()
+{
+    static bool installed = false;
+    if (!installed)
+        QAccessible::installFactory(FixedLabelAccessible);
+    installed = true;
+}

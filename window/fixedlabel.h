@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+// A static text as the window shows it: opaque over its whole rectangle, an
+// optional sunken border, text from the top edge, wrapped by WrapText and
+// clipped. Qt's QLabel hangs blanks at a line end, which would move the texts
+// whose runs of blanks are meant to push words onto later lines.
+class FixedLabel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FixedLabel(QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+
+    void setSunkenBorder(bool sunken);
+    bool hasSunkenBorder() const { return m_sunken; }
+    void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const { return m_alignment; }
+
+    // Screen readers hear the text itself, unless the label is a value
+    // field with a name of its own; then the text is its description.
+    void setValueName(const QString& name);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QRect textRect() const;
+    void updateAccessibleText();
+
+    QString m_text;
+    QString m_valueName;
+    bool m_sunken = false;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+};
+
+// Lets screen readers see FixedLabel as static text.
+void InstallFixedLabelAccessibility();

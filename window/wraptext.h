@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QStringView>
+
+class QFontMetricsF;
+
+// One laid-out line: where it starts in the text and how many characters it holds
+// (a CR LF that ends it is not counted).
+struct TextLine {
+    qsizetype start;
+    qsizetype length;
+};
+
+// Breaks text into lines no wider than width, the way the window's labels and
+// buttons wrap: after a blank (U+0020 or U+3000), between two Japanese
+// characters, and at every CR LF. Blanks are kept and take up room like any
+// other character, so a long run of blanks fills the rest of a line and wraps
+// onto the next. A word with no break opportunity is cut where it overflows.
+QList<TextLine> WrapText(QStringView text, const QFontMetricsF& metrics, qreal width);
