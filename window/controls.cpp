@@ -108,7 +108,7 @@ QList<Control> MakeControls()
         Label(u"Label32"_s, 2760, 1560, 3375, 255, Bold(12), u"（半角、英小で入力して下さい）"_s, Red),
         Label(u"Label28"_s, 960, 3240, 3615, 255, Regular(12), u"（但し、最低額は１０万円）"_s, Navy),
         Label(u"Label24"_s, 8280, 6000, 2295, 975, Regular(11.25),
-              u"制作　報酬計算表制作室"_s + IdeographicSpaces(4) + u"担当　開発チーム"_s, Navy),
+              u"制作　計算表制作室　担当　開発チーム"_s, Navy),
         Label(u"Label22"_s, 240, 6240, 7575, 1575, Bold(12),
               u"　現在、日本弁護士連合会ないし単位弁護士会統一の報酬基準は存在しません。"_s
                   + IdeographicSpaces(10) + Blanks(2) + IdeographicSpaces(66)

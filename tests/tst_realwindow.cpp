@@ -1,0 +1,120 @@
+// The built program in a real X server: a screenshot of its window, checked
+// for what a person would see, at device-pixel ratios 1 and 2.
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Design rectangles in twips.
+QRect Twips(int left, int top, int width, int height)
+{
+    return {left, top, width, height};
+}
+
+bool IsInk(QRgb pixel)
+{
+    return qGray(pixel) < 160;
+}
+
+} // namespace
+
+class TestRealWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void screenshot_data();
+    void screenshot();
+
+private:
+    QImage shot;
+    qreal scale = 1;
+    QRect pixels(QRect twips) const
+    {
+        return {qRound(twips.x() / 15.0 * scale), qRound(twips.y() / 15.0 * scale),
+                qRound(twips.width() / 15.0 * scale), qRound(twips.height() / 15.0 * scale)};
+    }
+    int count(QRect area, bool (*test)(QRgb)) const
+    {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += test(shot.pixel(x, y));
+        return n;
+    }
+};
+
+void TestRealWindow::screenshot_data()
+{
+    QTest::addColumn<QString>("scaleFactor");
+    QTest::newRow("ratio 1") << u"1"_s;
+    QTest::newRow("ratio 2") << u"2"_s;
+}
+
+void TestRealWindow::screenshot()
+{
+    QFETCH(QString, scaleFactor);
+    scale = scaleFactor.toDouble();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"window.png"_s);
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_SCALE_FACTOR"_s, scaleFactor);
+    run.setProcessEnvironment(environment);
+    run.start(u"bash"_s, {QStringLiteral(FEE_SCREENSHOT_SCRIPT), QStringLiteral(FEE_GRAB_TOOL), file,
+                          QStringLiteral(FEE_PROGRAM)});
+    QVERIFY(run.waitForFinished(90000));
+    QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+    QVERIFY(shot.load(file));
+    if (qEnvironmentVariableIsSet("FEE_KEEP_SCREENSHOT"))
+        shot.save(qEnvironmentVariable("FEE_KEEP_SCREENSHOT") + u"-"_s + scaleFactor + u".png"_s);
+
+    // The client area, in device pixels: no frame under a bare X server.
+    QCOMPARE(shot.size(), QSize(qRound(712 * scale), qRound(639 * scale)));
+
+    // Label41 is white over its full width, not only behind its text.
+    const QRect label41 = pixels(Twips(120, 9000, 7455, 375)).adjusted(1, 1, -1, -2);
+    QCOMPARE(count(label41, [](QRgb p) { return qRed(p) < 200 || qGreen(p) > qRed(p); }), 0);
+    QCOMPARE(shot.pixel(label41.right(), label41.center().y()), qRgb(255, 255, 255));
+    QVERIFY(count(label41, [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 80; }) > 0); // its red text
+
+    // Label31 is light grey, cut off at the client area's right edge.
+    const QRect label31 = pixels(Twips(9480, 8760, 1335, 495)).intersected(QRect(QPoint(), shot.size()));
+    QCOMPARE(shot.pixel(label31.right(), label31.bottom() - 1), qRgb(192, 192, 192));
+    QCOMPARE(shot.pixel(label31.left() + 1, label31.bottom() - 1), qRgb(192, 192, 192));
+
+    // Figure fields have a sunken edge: dark at the top left, light at the bottom right.
+    const QRect label5 = pixels(Twips(840, 2640, 2295, 495));
+    const QRgb face = shot.pixel(label5.center() + QPoint(-label5.width() / 4, 0));
+    QVERIFY(qGray(shot.pixel(label5.left(), label5.center().y())) < qGray(face));
+    QVERIFY(qGray(shot.pixel(label5.right(), label5.center().y())) >= qGray(face));
+
+    // Japanese glyphs drawn in the navy heading 標準着手金額, with the ink spread
+    // across the heading as six glyphs are (not one box or a blank).
+    const QRect label3 = pixels(Twips(840, 2040, 1935, 375));
+    auto isNavy = [](QRgb p) { return qBlue(p) > 90 && qRed(p) < 60 && qGreen(p) < 60; };
+    const int navy = count(label3, isNavy);
+    QVERIFY2(navy > 150 * scale * scale, qPrintable(QString::number(navy)));
+    int inkedColumns = 0;
+    for (int x = label3.left(); x <= label3.right(); ++x)
+        inkedColumns += count(QRect(x, label3.top(), 1, label3.height()), isNavy) > 0;
+    QVERIFY(inkedColumns > label3.width() / 3);
+
+    // Label22: its second sentence stands on a lower line than its first.
+    const QRect label22 = pixels(Twips(240, 6240, 7575, 1575 - 135)).adjusted(0, 0, -qRound(30 * scale), 0);
+    QList<int> inkRows;
+    for (int y = label22.top(); y <= label22.bottom(); ++y)
+        if (count(QRect(label22.left(), y, label22.width(), 1), IsInk) > 0)
+            inkRows.append(y);
+    int bands = inkRows.isEmpty() ? 0 : 1;
+    for (qsizetype i = 1; i < inkRows.size(); ++i)
+        bands += inkRows[i] > inkRows[i - 1] + 1;
+    QVERIFY2(bands >= 3, qPrintable(QString::number(bands)));
+}
+
+QTEST_MAIN(TestRealWindow)
+#include "tst_realwindow.moc"
