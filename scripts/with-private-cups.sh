@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# with-private-cups.sh COMMAND [ARGS...]
+#
+# Runs COMMAND with a CUPS server of its own: a cupsd started from a fresh
+# temporary directory, reached only through a unix socket in that directory,
+# with one default queue that writes every job as a PDF file.  Nothing of the
+# system's CUPS set-up is read or changed, so several of these can run at once.
+#
+# COMMAND sees
+#   CUPS_SERVER       the socket of the private server (libcups and Qt use it)
+#   FEE_PRINT_PDF     the file the default queue writes each job to
+#   FEE_PRINT_QUEUE   the name of the default queue
+#   FEE_PRINT_PPD     the PPD the queue was made with (to make it again)
+# and the script exits with COMMAND's exit code.  FEE_KEEP_CUPS=1 keeps the
+# directory (configuration, logs, output) and says where it is.
+set -euo pipefail
+
+me=with-private-cups
+die() { echo "$me: $*" >&2; exit 1; }
+
+[ $# -ge 1 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
+
+# cupsd and lpadmin live in sbin, which is not on every user's PATH.
+PATH=$PATH:/usr/sbin:/sbin
+for tool in cupsd lpadmin lpstat; do
+  command -v "$tool" >/dev/null || die "$tool not found (install cups and cups-client)"
+done
+
+# A file: queue without a driver reports success and writes nothing; the
+# Generic PDF driver of cups-filters passes the job's PDF through.
+ppd=
+for candidate in /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd \
+                 /usr/share/cups/model/Generic-PDF_Printer-PDF.ppd; do
+  if [ -r "$candidate" ]; then ppd=$candidate; break; fi
+done
+[ -n "$ppd" ] || die "Generic PDF printer driver not found (install cups-filters)"
+
+dir=$(mktemp -d /tmp/fee-cups.XXXXXX)
+cupsd_pid=
+
+# shellcheck disable=SC2317  # run by the EXIT trap
+cleanup() {
+  local rc=$?
+  if [ -n "$cupsd_pid" ] && kill -0 "$cupsd_pid" 2>/dev/null; then
+    kill -TERM "$cupsd_pid" 2>/dev/null || true
+    # cupsd stops within a second; do not hang a test run if it does not.
+    for _ in $(seq 50); do
+      kill -0 "$cupsd_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$cupsd_pid" 2>/dev/null || true
+    wait "$cupsd_pid" 2>/dev/null || true
+  fi
+  if [ "${FEE_KEEP_CUPS:-0}" = 1 ]; then
+    echo "$me: kept $dir" >&2
+  else
+    rm -rf "$dir"
+  fi
+  exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Filters run as the unprivileged user lp when cupsd runs as root; they must be
+# able to reach the spool below this directory.
+chmod 755 "$dir"
+mkdir -p "$dir/etc" "$dir/spool" "$dir/cache" "$dir/state" "$dir/log"
+
+socket=$dir/cups.sock
+output=$dir/output.pdf
+queue=fee-pdf
+system_group=$(id -gn)
+
+cat >"$dir/cupsd.conf" <<EOF
+LogLevel warn
+Listen $socket
+Browsing No
+BrowseLocalProtocols none
+DefaultShared No
+WebInterface No
+DefaultAuthType None
+# A failed job must not stop the queue for the jobs after it.
+ErrorPolicy abort-job
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  JobPrivateAccess default
+  JobPrivateValues default
+  SubscriptionPrivateAccess default
+  SubscriptionPrivateValues default
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+
+cat >"$dir/cups-files.conf" <<EOF
+FileDevice Yes
+SystemGroup $system_group
+ServerRoot $dir/etc
+ServerKeychain $dir/etc/ssl
+RequestRoot $dir/spool
+CacheDir $dir/cache
+StateDir $dir/state
+AccessLog $dir/log/access_log
+ErrorLog $dir/log/error_log
+PageLog $dir/log/page_log
+EOF
+
+cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
+cupsd_pid=$!
+
+export CUPS_SERVER=$socket
+started=no
+for _ in $(seq 200); do
+  if ! kill -0 "$cupsd_pid" 2>/dev/null; then
+    break
+  fi
+  if [ -S "$socket" ] && [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; then
+    started=yes
+    break
+  fi
+  sleep 0.05
+done
+if [ $started != yes ]; then
+  echo "$me: cupsd did not start; its output, log and configuration check:" >&2
+  cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
+  cupsd -t -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >&2 || true
+  exit 1
+fi
+
+# lpadmin warns that PPD drivers are deprecated; show its output only on failure.
+add_queue() {
+  lpadmin -p "$queue" -E -v "file:$output" -P "$ppd" && lpadmin -d "$queue"
+}
+if ! admin_output=$(add_queue 2>&1); then
+  echo "$me: could not add the print queue:" >&2
+  echo "$admin_output" >&2
+  cat "$dir/log/error_log" >&2 2>/dev/null || true
+  exit 1
+fi
+
+export FEE_PRINT_PDF=$output FEE_PRINT_QUEUE=$queue FEE_PRINT_PPD=$ppd
+
+set +e
+"$@"
+rc=$?
+set -e
+exit $rc

@@ -1,0 +1,367 @@
+// Printing the main window through a real print queue. Runs under
+// scripts/with-private-cups.sh, whose private CUPS server has one default
+// queue that writes each job to the PDF file named by FEE_PRINT_PDF; the
+// page is rasterised with pdftoppm and looked at pixel by pixel.
+#include "window/fixedlabel.h"
+#include "window/form2.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QStringList FigureFields = {u"Label5"_s, u"Label11"_s, u"Label15"_s,
+                                  u"Label6"_s, u"Label12"_s, u"Label16"_s};
+
+// The rasterising resolution: a 712-pixel window fills some 780 pixels of
+// the page, so each window pixel stays at least one page pixel.
+constexpr int PageDpi = 100;
+
+const char* const NoPage = "printsToDefaultQueue gave no page";
+
+// Runs a command-line tool to its end; its output (stdout and stderr) goes
+// to *output.
+bool runTool(const QString& program, const QStringList& arguments, QString* output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(60000);
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAll());
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// cupsd writes the queue's file while the job runs: the PDF is complete once
+// its size has stopped changing and pdfinfo reads it.
+bool waitForCompletePdf(const QString& path, QString* pdfInfo)
+{
+    const QDeadlineTimer deadline(60s);
+    qint64 lastSize = -1;
+    while (!deadline.hasExpired()) {
+        QTest::qWait(200);
+        const QFileInfo file(path);
+        const qint64 size = file.exists() ? file.size() : -1;
+        if (size > 0 && size == lastSize && runTool(u"pdfinfo"_s, {path}, pdfInfo))
+            return true;
+        lastSize = size;
+    }
+    return false;
+}
+
+// The end of the private server's error log, to say why no page came.
+QString cupsErrorLog()
+{
+    QFile log(QFileInfo(qEnvironmentVariable("FEE_PRINT_PDF")).absolutePath() + u"/log/error_log"_s);
+    if (!log.open(QIODevice::ReadOnly))
+        return u"(no CUPS error log)"_s;
+    return QString::fromLocal8Bit(log.readAll().right(2000));
+}
+
+int pdfNumber(const QString& pdfInfo, const QString& field)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(u"^"_s + field + u":\\s*(\\d+)"_s, QRegularExpression::MultilineOption).match(pdfInfo);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+bool isPaper(QRgb pixel)
+{
+    return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250;
+}
+
+// The window's light grey face sets it off from the white page.
+QRect inkBounds(const QImage& page)
+{
+    int left = page.width(), top = page.height(), right = -1, bottom = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            if (isPaper(line[x]))
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = qMax(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Button frames and captions are neutral greys and black, darker than the
+// window's face; the labels under the print button draw their text in colour.
+bool isButtonInk(QRgb pixel)
+{
+    const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+    return qMax(r, qMax(g, b)) - qMin(r, qMin(g, b)) < 32 && qGray(pixel) < 200;
+}
+
+double buttonInkShare(const QImage& page, const QRect& area)
+{
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ink += isButtonInk(page.pixel(x, y));
+    return double(ink) / (area.width() * area.height());
+}
+
+// A rectangle of the window, in window pixels, where it lands on the page.
+QRect onPage(const QRect& inWindow, QSize window, const QRect& windowOnPage)
+{
+    const qreal sx = qreal(windowOnPage.width()) / window.width();
+    const qreal sy = qreal(windowOnPage.height()) / window.height();
+    return QRectF(windowOnPage.left() + inWindow.left() * sx, windowOnPage.top() + inWindow.top() * sy,
+                  inWindow.width() * sx, inWindow.height() * sy)
+        .toRect();
+}
+
+// Closes every modal box that shows up (exec() would wait for a user) and
+// keeps what the first one said.
+struct ModalBoxCatcher
+{
+    QTimer timer;
+    int count = 0;
+    QString className;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+
+    ModalBoxCatcher()
+    {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (count++ == 0) {
+                className = QString::fromLatin1(modal->metaObject()->className());
+                if (const auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    text = box->text();
+                    icon = box->icon();
+                }
+            }
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->done(QDialog::Accepted);
+            else
+                modal->close();
+        });
+        timer.start(20);
+    }
+};
+
+} // namespace
+
+// libcups 2.4.2 leaks a few strings of the PPD cache it builds for each print
+// device Qt opens. The leak checker of the sanitizer builds reads this; other
+// builds never call it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:_ppdCacheCreateWithPPD\n";
+}
+
+class TestPrint : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    // In this order: the first prints the page the next three look at.
+    void printsToDefaultQueue();
+    void pageShowsWholeWindow();
+    void pageIsSharp();
+    void pageShowsButtonsButNotPrintButton_data();
+    void pageShowsButtonsButNotPrintButton();
+    void missingPrinterIsReported();
+
+private:
+    QPushButton* button(const QString& name) const { return m_form->findChild<QPushButton*>(name); }
+    QString text1() const { return m_form->findChild<QLineEdit*>(u"Text1"_s)->text(); }
+    QStringList figures() const;
+
+    std::unique_ptr<Form2> m_form;
+    QString m_pdf;
+    QImage m_page;
+    QRect m_windowOnPage;
+};
+
+QStringList TestPrint::figures() const
+{
+    QStringList texts;
+    for (const QString& name : FigureFields)
+        texts << m_form->findChild<FixedLabel*>(name)->text();
+    return texts;
+}
+
+void TestPrint::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("CUPS_SERVER") && !qEnvironmentVariableIsEmpty("FEE_PRINT_PDF"),
+             "run this test through scripts/with-private-cups.sh");
+    for (const char* tool : {"pdfinfo", "pdftoppm", "pdfimages", "lpadmin"})
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool), {u"/usr/sbin"_s, u"/usr/bin"_s}).isEmpty(),
+                 tool);
+    QVERIFY2(!QPrinterInfo::defaultPrinter().isNull(), "the private CUPS server has no default queue");
+    m_pdf = qEnvironmentVariable("FEE_PRINT_PDF");
+
+    m_form = std::make_unique<Form2>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->findChild<QLineEdit*>(u"Text1"_s)->setText(u"8000000"_s);
+    QTest::mouseClick(button(u"Command1"_s), Qt::LeftButton);
+    QCOMPARE(figures().first(), u"49"_s);
+}
+
+void TestPrint::cleanupTestCase()
+{
+    m_form.reset();
+}
+
+void TestPrint::printsToDefaultQueue()
+{
+    QFile::remove(m_pdf);
+    const QString textBefore = text1();
+    const QStringList figuresBefore = figures();
+
+    ModalBoxCatcher boxes;
+    QTest::mouseClick(button(u"Command4"_s), Qt::LeftButton);
+    // Checked once the page is in, so that a fault here still leaves a page
+    // for the checks after this one.
+    const bool printButtonBack = button(u"Command4"_s)->isVisible();
+    QVERIFY2(boxes.count == 0, qPrintable(u"the print reported: "_s + boxes.text));
+    QCOMPARE(text1(), textBefore);
+    QCOMPARE(figures(), figuresBefore);
+
+    QString pdfInfo;
+    QVERIFY2(waitForCompletePdf(m_pdf, &pdfInfo), qPrintable(u"no complete PDF from the queue; "_s + cupsErrorLog()));
+    QCOMPARE(pdfNumber(pdfInfo, u"Pages"_s), 1);
+
+    const QString prefix = QFileInfo(m_pdf).absolutePath() + u"/page"_s;
+    QString output;
+    QVERIFY2(runTool(u"pdftoppm"_s,
+                     {u"-r"_s, QString::number(PageDpi), u"-png"_s, u"-singlefile"_s, m_pdf, prefix}, &output),
+             qPrintable(output));
+    m_page = QImage(prefix + u".png"_s).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!m_page.isNull());
+    m_windowOnPage = inkBounds(m_page);
+    QVERIFY2(printButtonBack, "the print button stays hidden after printing");
+}
+
+void TestPrint::pageShowsWholeWindow()
+{
+    QVERIFY2(!m_page.isNull(), NoPage);
+    const QRect& window = m_windowOnPage;
+    QVERIFY2(!window.isEmpty(), "the page is blank");
+
+    // Scaled to fit the page: on a portrait page the wide window takes most
+    // of the page's width.
+    QVERIFY2(window.width() >= m_page.width() * 8 / 10,
+             qPrintable(u"window %1 px wide on a page %2 px wide"_s.arg(window.width()).arg(m_page.width())));
+    const double printedRatio = double(window.width()) / window.height();
+    const double windowRatio = double(m_form->width()) / m_form->height();
+    QVERIFY2(qAbs(printedRatio / windowRatio - 1) < 0.03,
+             qPrintable(u"printed %1x%2, window %3x%4"_s.arg(window.width()).arg(window.height())
+                            .arg(m_form->width()).arg(m_form->height())));
+    // At the top left, within the page's margins.
+    QVERIFY2(window.left() < PageDpi && window.top() < PageDpi,
+             qPrintable(u"window printed at %1,%2"_s.arg(window.left()).arg(window.top())));
+}
+
+void TestPrint::pageIsSharp()
+{
+    QVERIFY2(!m_page.isNull(), NoPage);
+    // A window image at screen resolution would print blurred; each image on
+    // the page must carry 300 dots an inch or more (text drawn as vectors
+    // leaves no image to list).
+    QString list;
+    QVERIFY2(runTool(u"pdfimages"_s, {u"-list"_s, m_pdf}, &list), qPrintable(list));
+    const QStringList lines = list.split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+        const QStringList columns = lines[i].simplified().split(u' ');
+        QVERIFY2(columns.size() >= 14, qPrintable(lines[i]));
+        QVERIFY2(columns[12].toInt() >= 295 && columns[13].toInt() >= 295, qPrintable(lines[i]));
+    }
+}
+
+void TestPrint::pageShowsButtonsButNotPrintButton_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("printed");
+
+    QTest::newRow("calculate") << u"Command1"_s << true;
+    QTest::newRow("calculate with tax") << u"Command15"_s << true;
+    QTest::newRow("clear") << u"Command2"_s << true;
+    QTest::newRow("close") << u"Command3"_s << true;
+    QTest::newRow("print") << u"Command4"_s << false;
+}
+
+void TestPrint::pageShowsButtonsButNotPrintButton()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, printed);
+    QVERIFY2(!m_page.isNull(), NoPage);
+
+    const QPushButton* control = button(name);
+    QVERIFY(control);
+    const QRect inWindow(control->mapTo(m_form.get(), QPoint(0, 0)), control->size());
+    // One pixel in from the edges keeps the neighbours' antialiasing out.
+    const QRect area = onPage(inWindow, m_form->size(), m_windowOnPage).adjusted(1, 1, -1, -1);
+    const double share = buttonInkShare(m_page, area);
+    const QString found = u"%1 of the %2 area is button ink"_s.arg(share, 0, 'f', 3).arg(name);
+    if (printed)
+        QVERIFY2(share > 0.05, qPrintable(found));
+    else
+        QVERIFY2(share < 0.005, qPrintable(found));
+}
+
+void TestPrint::missingPrinterIsReported()
+{
+    const QString queue = qEnvironmentVariable("FEE_PRINT_QUEUE");
+    QVERIFY(!queue.isEmpty());
+    QString output;
+    QVERIFY2(runTool(u"lpadmin"_s, {u"-x"_s, queue}, &output), qPrintable(output));
+    const auto restoreQueue = qScopeGuard([&] {
+        QString restored;
+        if (!runTool(u"lpadmin"_s, {u"-p"_s, queue, u"-E"_s, u"-v"_s, u"file:"_s + m_pdf, u"-P"_s,
+                                    qEnvironmentVariable("FEE_PRINT_PPD")}, &restored)
+            || !runTool(u"lpadmin"_s, {u"-d"_s, queue}, &restored))
+            qWarning("could not put the print queue back: %s", qPrintable(restored));
+    });
+    QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
+
+    const QString textBefore = text1();
+    const QStringList figuresBefore = figures();
+    ModalBoxCatcher boxes;
+    QTest::mouseClick(button(u"Command4"_s), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.count > 0, 5000);
+
+    QCOMPARE(boxes.count, 1);
+    QCOMPARE(boxes.className, u"QMessageBox"_s);
+    QVERIFY2(boxes.icon == QMessageBox::Critical || boxes.icon == QMessageBox::Warning,
+             qPrintable(QString::number(boxes.icon)));
+    QVERIFY(!boxes.text.trimmed().isEmpty());
+    QVERIFY(button(u"Command4"_s)->isVisible());
+    QCOMPARE(text1(), textBefore);
+    QCOMPARE(figures(), figuresBefore);
+}
+
+QTEST_MAIN(TestPrint)
+#include "tst_print.moc"
