@@ -210,7 +210,8 @@ void TestWindow::buttonCaptionsWrap()
 
 void TestWindow::clientAreaAndFrame()
 {
-    QCOMPARE(window->size(), QSize(712, 639));
+    QCOMPARE(window->size(), QSize(712, 639)); // logical pixels, whatever the device-pixel ratio
+    QCOMPARE(window->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR", u"1"_s).toDouble());
     QCOMPARE(window->minimumSize(), QSize(0, 0));
     QVERIFY(!window->windowTitle().isEmpty());
     QVERIFY(window->windowFlags() & Qt::WindowMaximizeButtonHint);

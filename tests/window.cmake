@@ -13,3 +13,12 @@ target_compile_definitions(tst_realwindow PRIVATE
   FEE_GRAB_TOOL="$<TARGET_FILE:fee_grabwindow>"
   FEE_PROGRAM="$<TARGET_FILE:feecalc>")
 add_dependencies(tst_realwindow fee_grabwindow feecalc)
+fee_add_qt_test(tst_guidance_buttons SOURCES tst_guidance_buttons.cpp modalhelper.h LIBS feecalc_window)
+fee_add_qt_test(tst_accessibility SOURCES tst_accessibility.cpp LIBS feecalc_window)
+
+# The layout in logical pixels must not move at other device-pixel ratios.
+foreach(ratio 1.5 2)
+  add_test(NAME tst_window_at_${ratio} COMMAND tst_window)
+  set_tests_properties(tst_window_at_${ratio} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR};QT_SCALE_FACTOR=${ratio}")
+endforeach()

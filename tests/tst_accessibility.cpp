@@ -1,0 +1,117 @@
+// What a screen reader is told about the window, through QAccessible.
+#include "window/controls.h"
+#include "window/fixedlabel.h"
+#include "window/form2.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void labelsReadTheirText();
+    void figureFields_data();
+    void figureFields();
+    void figureValueFollowsCalculation();
+    void inputAndButtons_data();
+    void inputAndButtons();
+
+private:
+    QAccessibleInterface* accessible(const QString& name) const
+    {
+        return QAccessible::queryAccessibleInterface(window->findChild<QWidget*>(name));
+    }
+    Form2* window = nullptr;
+};
+
+void TestAccessibility::init()
+{
+    window = new Form2;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void TestAccessibility::cleanup()
+{
+    delete window;
+}
+
+void TestAccessibility::labelsReadTheirText()
+{
+    QStringList valueFields;
+    for (const FigureFieldName& field : FigureFieldNames())
+        valueFields.append(field.field);
+    for (const Control& control : WindowControls()) {
+        if (control.kind != ControlKind::Label || valueFields.contains(control.name))
+            continue;
+        QAccessibleInterface* label = accessible(control.name);
+        QVERIFY(label);
+        QCOMPARE(label->role(), QAccessible::StaticText);
+        QCOMPARE(label->text(QAccessible::Name), control.text);
+    }
+}
+
+void TestAccessibility::figureFields_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Label5") << u"Label5"_s << u"標準着手金額（万円）"_s;
+    QTest::newRow("Label11") << u"Label11"_s << u"最低着手金額（万円）"_s;
+    QTest::newRow("Label15") << u"Label15"_s << u"最高着手金額（万円）"_s;
+    QTest::newRow("Label6") << u"Label6"_s << u"標準報酬金額（万円）"_s;
+    QTest::newRow("Label12") << u"Label12"_s << u"最低報酬金額（万円）"_s;
+    QTest::newRow("Label16") << u"Label16"_s << u"最高報酬金額（万円）"_s;
+}
+
+void TestAccessibility::figureFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, name);
+    QAccessibleInterface* figure = accessible(field);
+    QCOMPARE(figure->role(), QAccessible::StaticText);
+    QCOMPARE(figure->text(QAccessible::Name), name);
+    QCOMPARE(figure->text(QAccessible::Description), u"０"_s);
+}
+
+void TestAccessibility::figureValueFollowsCalculation()
+{
+    window->findChild<QLineEdit*>(u"Text1"_s)->setText(u"8000000"_s);
+    window->findChild<QPushButton*>(u"Command1"_s)->click();
+    QCOMPARE(accessible(u"Label5"_s)->text(QAccessible::Description), u"49"_s);
+    QCOMPARE(accessible(u"Label16"_s)->text(QAccessible::Description), u"127.4"_s);
+    QCOMPARE(accessible(u"Label5"_s)->text(QAccessible::Name), u"標準着手金額（万円）"_s);
+    window->findChild<QPushButton*>(u"Command2"_s)->click();
+    QCOMPARE(accessible(u"Label5"_s)->text(QAccessible::Description), u"0"_s);
+}
+
+void TestAccessibility::inputAndButtons_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Text1") << u"Text1"_s << int(QAccessible::EditableText) << u"経済的利益の金額"_s;
+    QTest::newRow("Command1") << u"Command1"_s << int(QAccessible::Button) << u"計算する"_s;
+    QTest::newRow("Command15") << u"Command15"_s << int(QAccessible::Button) << u"消費税10％ 加算計算する"_s;
+    QTest::newRow("Command7") << u"Command7"_s << int(QAccessible::Button) << u"経済的利 益算定不 能な場合"_s;
+    QTest::newRow("Command13") << u"Command13"_s << int(QAccessible::Button) << u"法律相談 鑑定等"_s;
+}
+
+void TestAccessibility::inputAndButtons()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QAccessibleInterface* widget = accessible(control);
+    QCOMPARE(int(widget->role()), role);
+    QCOMPARE(widget->text(QAccessible::Name), name);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

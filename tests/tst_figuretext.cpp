@@ -1,0 +1,246 @@
+#include "calc/figuretext.h"
+
+#include <QtTest>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+double Parse(const QString &text)
+{
+    return ParseAmount({reinterpret_cast<const char16_t *>(text.constData()),
+                        std::size_t(text.size())});
+}
+
+QString Format(double figure, const QString &decimalSeparator = QStringLiteral("."))
+{
+    return QString::fromStdString(FormatFigure(figure, decimalSeparator.toStdString()));
+}
+
+// The shortest text that reads back as the same double: tells apart doubles
+// (and the two zeros) that a fuzzy QCOMPARE would take as equal.
+QString Exact(double value)
+{
+    char buffer[32];
+    const char *end = std::to_chars(std::begin(buffer), std::end(buffer), value).ptr;
+    return QString::fromLatin1(buffer, end - buffer);
+}
+
+constexpr int Megabyte = 1 << 20;
+const double Infinity = std::numeric_limits<double>::infinity();
+
+} // namespace
+
+class TestFigureText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parseAmount_data();
+    void parseAmount();
+    void formatFigure_data();
+    void formatFigure();
+    void decimalSeparator_data();
+    void decimalSeparator();
+    void roundTrip_data();
+    void roundTrip();
+};
+
+void TestFigureText::parseAmount_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("amount");
+
+    // What users type.
+    QTest::newRow("empty") << QString() << 0.0;
+    QTest::newRow("0") << "0" << 0.0;
+    QTest::newRow("8000000") << "8000000" << 8e6;
+    QTest::newRow("leading blanks") << "  8000000" << 8e6;
+    QTest::newRow("blanks between groups") << "8 000 000" << 8e6;
+    QTest::newRow("trailing blanks") << "8000000  " << 8e6;
+    QTest::newRow("tabs and line feeds") << "\t8\n000\t000\n" << 8e6;
+    QTest::newRow("commas between groups") << "3,000,000" << 3.0;
+    QTest::newRow("yen sign after") << "3000000円" << 3e6;
+    QTest::newRow("man after") << "300万" << 300.0;
+    QTest::newRow("letters") << "abc" << 0.0;
+    QTest::newRow("minus") << "-500000" << -5e5;
+    QTest::newRow("blank after the minus") << "- 500000" << -5e5;
+    QTest::newRow("plus") << "+500000" << 5e5;
+    QTest::newRow("fraction") << "1234567.89" << 1234567.89;
+    QTest::newRow("no integer digits") << ".5" << 0.5;
+    QTest::newRow("point without fraction") << "5." << 5.0;
+    QTest::newRow("second point ends it") << "1.2.3" << 1.2;
+    QTest::newRow("exponent") << "1.5e6" << 1.5e6;
+    QTest::newRow("capital exponent") << "3E7" << 3e7;
+    QTest::newRow("negative exponent") << "25e-1" << 2.5;
+    QTest::newRow("blanks inside the exponent") << "5 e + 3" << 5e3;
+    QTest::newRow("second exponent ends it") << "1e5e3" << 1e5;
+
+    // No digit: zero, whatever signs or points came first.
+    QTest::newRow("point only") << "." << 0.0;
+    QTest::newRow("minus only") << "-" << 0.0;
+    QTest::newRow("two signs") << "--5" << 0.0;
+    QTest::newRow("exponent without mantissa") << "e5" << 0.0;
+    QTest::newRow("carriage return is no blank") << "\r8" << 0.0;
+
+    // Full-width forms from a Japanese input method.
+    QTest::newRow("full-width digits") << "８００００００" << 8e6;
+    QTest::newRow("full-width minus") << "－５００" << -500.0;
+    QTest::newRow("full-width plus, point, exponent") << "＋１．５Ｅ３" << 1.5e3;
+    QTest::newRow("full-width small e") << "２ｅ－３" << 2e-3;
+    QTest::newRow("ideographic spaces") << QString::fromUtf16(u"\u3000\u3000８\u3000０００") << 8e3;
+    QTest::newRow("full-width commas end it") << "３，０００，０００" << 3.0;
+    QTest::newRow("mixed widths") << "1２3.４" << 123.4;
+
+    // Exponents left unfinished, and ranges beyond a double.
+    QTest::newRow("exponent letter at the end") << "5E" << 5.0;
+    QTest::newRow("exponent sign at the end") << "5E+" << 5.0;
+    QTest::newRow("exponent sign then letters") << "5e-x" << 5.0;
+    QTest::newRow("too large") << "1e400" << Infinity;
+    QTest::newRow("too large, negative") << "-1e400" << -Infinity;
+    QTest::newRow("too large by its digits") << "1" + QString(400, u'0') << Infinity;
+    QTest::newRow("too small") << "1e-400" << 0.0;
+    QTest::newRow("too small, negative") << "-1e-400" << -0.0;
+    QTest::newRow("too small by its zeros") << "0." + QString(400, u'0') << 0.0;
+    QTest::newRow("too small despite many digits")
+        << "0." + QString(400, u'0') + "1e+50" << 0.0;
+    QTest::newRow("subnormal") << "5e-324" << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("largest finite") << "1.7976931348623157e308" << std::numeric_limits<double>::max();
+    QTest::newRow("huge exponent") << "1e99999999999999999999" << Infinity;
+    QTest::newRow("huge negative exponent") << "1e-99999999999999999999" << 0.0;
+    QTest::newRow("exponent with leading zeros") << "1e" + QString(500, u'0') + "5" << 1e5;
+
+    // No radix prefixes: the ampersand ends the number at once.
+    QTest::newRow("hexadecimal prefix") << "&H10" << 0.0;
+    QTest::newRow("octal prefix") << "&O17" << 0.0;
+    QTest::newRow("C prefix") << "0x10" << 0.0;
+
+    // Correct rounding however many digits: 2^53 + 1 lies halfway between
+    // two doubles and goes to the even one; a 1 far behind tips it up.
+    QTest::newRow("halfway goes to even") << "9007199254740993" << 9007199254740992.0;
+    QTest::newRow("a far digit tips it")
+        << "9007199254740993" + QString(1000, u'0') + "1e-1001" << 9007199254740994.0;
+    QTest::newRow("a far digit after the point")
+        << "9007199254740993." + QString(1000, u'0') + "1" << 9007199254740994.0;
+
+    // A megabyte of text, read in one pass.
+    QTest::newRow("megabyte of blanks first") << QString(Megabyte, u' ') + "8000000" << 8e6;
+    QTest::newRow("megabyte of text after") << "8000000" + QString(Megabyte, u'x') << 8e6;
+    QTest::newRow("megabyte of leading zeros") << QString(Megabyte, u'0') + "8000000" << 8e6;
+    QTest::newRow("megabyte of threes") << "0." + QString(Megabyte, u'3') << 1.0 / 3.0;
+    QTest::newRow("megabyte of digit groups") << QString("1234 ").repeated(Megabyte / 5) << Infinity;
+    QTest::newRow("megabyte of zeros and a far exponent")
+        << "1" + QString(Megabyte, u'0') + "e-" + QString::number(Megabyte) << 1.0;
+    QTest::newRow("megabyte of ideographic spaces")
+        << QString(Megabyte, QChar(0x3000)) + "８" << 8.0;
+}
+
+void TestFigureText::parseAmount()
+{
+    QFETCH(QString, text);
+    QFETCH(double, amount);
+
+    QCOMPARE(Exact(Parse(text)), Exact(amount));
+}
+
+void TestFigureText::formatFigure_data()
+{
+    QTest::addColumn<double>("figure");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("0") << 0.0 << "0";
+    QTest::newRow("8") << 8.0 << "8";
+    QTest::newRow("0.8") << 0.8 << "0.8";
+    QTest::newRow("noise beyond 15 digits") << 0.8800000000000001 << "0.88";
+    QTest::newRow("23.999992000000002") << 23.999992000000002 << "23.999992";
+    QTest::newRow("1658.2999999999997") << 1658.2999999999997 << "1658.3";
+    QTest::newRow("-5.6") << -5.6 << "-5.6";
+    QTest::newRow("2000369") << 2000369.0 << "2000369";
+    QTest::newRow("two thirds") << 2.0 / 3.0 << "0.666666666666667";
+    QTest::newRow("308000000000568.25") << 308000000000568.25 << "308000000000568";
+    QTest::newRow("below 1") << 0.56 << "0.56";
+    QTest::newRow("negative") << -8.8 << "-8.8";
+
+    QTest::newRow("negative zero") << -0.0 << "0";
+
+    // Halfway between two 15-digit texts: to the even digit.
+    QTest::newRow("halfway down to even") << 1234567890123.125 << "1234567890123.12";
+    QTest::newRow("halfway up to even") << 1234567890123.375 << "1234567890123.38";
+
+    // Where the exponent form begins, after the rounding to 15 digits.
+    QTest::newRow("1e-4 is fixed") << 1e-4 << "0.0001";
+    QTest::newRow("just below 1e-4 rounds to it") << std::nextafter(1e-4, 0.0) << "0.0001";
+    QTest::newRow("below 1e-4") << 9.99e-5 << "9.99e-05";
+    QTest::newRow("smallest ordinary figure") << 0.0056 << "0.0056";
+    QTest::newRow("largest 15-digit whole") << 999999999999999.0 << "999999999999999";
+    QTest::newRow("rounds up to 1e15") << 999999999999999.5 << "1e+15";
+    QTest::newRow("1e15") << 1e15 << "1e+15";
+    QTest::newRow("1.5e20") << 1.5e20 << "1.5e+20";
+    QTest::newRow("three exponent digits") << -1e100 << "-1e+100";
+    QTest::newRow("negative exponent") << -2.5e-7 << "-2.5e-07";
+    QTest::newRow("largest finite") << std::numeric_limits<double>::max() << "1.79769313486232e+308";
+    QTest::newRow("smallest subnormal") << std::numeric_limits<double>::denorm_min() << "4.94065645841247e-324";
+}
+
+void TestFigureText::formatFigure()
+{
+    QFETCH(double, figure);
+    QFETCH(QString, text);
+
+    QCOMPARE(Format(figure), text);
+}
+
+void TestFigureText::decimalSeparator_data()
+{
+    QTest::addColumn<double>("figure");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("comma") << 0.56 << "," << "0,56";
+    QTest::newRow("comma, negative") << -1658.2999999999997 << "," << "-1658,3";
+    QTest::newRow("comma, whole number") << 2000369.0 << "," << "2000369";
+    QTest::newRow("comma, exponent form") << 1.5e20 << "," << "1,5e+20";
+    QTest::newRow("comma, zero") << 0.0 << "," << "0";
+    QTest::newRow("arabic separator") << 0.56 << QString(QChar(0x066B)) << QString::fromUtf16(u"0\u066B56");
+}
+
+void TestFigureText::decimalSeparator()
+{
+    QFETCH(double, figure);
+    QFETCH(QString, separator);
+    QFETCH(QString, text);
+
+    QCOMPARE(Format(figure, separator), text);
+}
+
+// A figure text reads back as a value that gives the same text again.
+void TestFigureText::roundTrip_data()
+{
+    QTest::addColumn<double>("figure");
+
+    QTest::newRow("two thirds") << 2.0 / 3.0;
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2;
+    QTest::newRow("1658.2999999999997") << 1658.2999999999997;
+    QTest::newRow("negative fraction") << -1356.5999958;
+    QTest::newRow("just below 1e15") << std::nextafter(1e15, 0.0);
+    QTest::newRow("tiny") << 1.234567890123456e-300;
+    QTest::newRow("subnormal") << -5e-320;
+    // Figures stay below about 2.3e304. Near the largest double the 15-digit
+    // text rounds up beyond it and would read back as infinity.
+    QTest::newRow("as large as a figure gets") << 2.2883e304;
+}
+
+void TestFigureText::roundTrip()
+{
+    QFETCH(double, figure);
+
+    const QString text = Format(figure);
+    const double back = Parse(text);
+    QCOMPARE(Format(back), text);
+    QVERIFY2(std::abs(back - figure) <= 1e-14 * std::abs(figure), qPrintable(Exact(back)));
+}
+
+QTEST_APPLESS_MAIN(TestFigureText)
+#include "tst_figuretext.moc"
