@@ -35,6 +35,8 @@ private slots:
     void commaLocaleSeparator();
     void amountOutOfRangeIsReported();
     void printWithoutPrinterIsReported();
+    void closingEndsTheProgram_data();
+    void closingEndsTheProgram();
 
 private:
     QStringList figures() const;
@@ -187,6 +189,32 @@ void TestCommands::printWithoutPrinterIsReported()
     QVERIFY2(message.contains(u"プリンタ"_s), qPrintable(message));
     QVERIFY(window->findChild<QPushButton*>(u"Command4"_s)->isVisible());
     QCOMPARE(figures(), before);
+}
+
+void TestCommands::closingEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("Command3") << true;
+    QTest::newRow("the window's close control") << false;
+}
+
+void TestCommands::closingEndsTheProgram()
+{
+    QFETCH(bool, byButton);
+    text1->setText(u"8000000"_s);
+    click(u"Command1"_s);
+    QTimer::singleShot(0, window, [&] {
+        if (byButton)
+            click(u"Command3"_s);
+        else
+            window->close();
+    });
+    // The application's event loop ends, with no question asked (a box would hang here).
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QApplication::exit(99); });
+    watchdog.start(20000);
+    QCOMPARE(QApplication::exec(), 0);
 }
 
 QTEST_MAIN(TestCommands)
