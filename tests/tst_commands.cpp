@@ -1,5 +1,6 @@
 // The window's own commands: calculate, calculate with tax, clear, and the
 // error report for what a handler cannot do.
+#include "modalhelper.h"
 #include "window/errorreport.h"
 #include "window/fixedlabel.h"
 #include "window/form2.h"
@@ -41,8 +42,8 @@ private slots:
 private:
     QStringList figures() const;
     void click(const QString& button);
-    // Clicks a button whose handler opens a modal box; returns the box's
-    // title and text, and closes it.
+    // Clicks a button whose handler opens one modal box; returns the box's
+    // title and text, and closes it. Any other number of boxes shows in the title.
     std::pair<QString, QString> clickExpectingBox(const QString& button);
 
     Form2* window = nullptr;
@@ -82,13 +83,15 @@ void TestCommands::click(const QString& button)
 std::pair<QString, QString> TestCommands::clickExpectingBox(const QString& button)
 {
     std::pair<QString, QString> seen;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), 10000);
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        seen = {box->windowTitle(), box->text()};
-        box->button(QMessageBox::Ok)->click();
-    });
-    click(button);
+    const ModalRun run = RunAnsweringModals([&] { click(button); },
+                                            {[&](QWidget* modal) {
+                                                auto* box = qobject_cast<QMessageBox*>(modal);
+                                                QVERIFY(box);
+                                                seen = {box->windowTitle(), box->text()};
+                                                box->button(QMessageBox::Ok)->click();
+                                            }});
+    if (run.opened != 1 || run.forced)
+        seen = {u"(%1 boxes, forced: %2)"_s.arg(run.opened).arg(run.forced), QString()};
     return seen;
 }
 
