@@ -16,6 +16,7 @@ class TestAccessibility : public QObject
 private slots:
     void init();
     void cleanup();
+    void windowIsAFrame();
     void labelsReadTheirText();
     void figureFields_data();
     void figureFields();
@@ -41,6 +42,13 @@ void TestAccessibility::init()
 void TestAccessibility::cleanup()
 {
     delete window;
+}
+
+void TestAccessibility::windowIsAFrame()
+{
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), window->windowTitle());
 }
 
 void TestAccessibility::labelsReadTheirText()

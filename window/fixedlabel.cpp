@@ -2,7 +2,6 @@
 
 #include "window/wraptext.h"
 
-#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -83,21 +82,4 @@ void FixedLabel::paintEvent(QPaintEvent*)
         if (baseline - metrics.ascent() > area.bottom())
             break;
     }
-}
-
-namespace {
-QAccessibleInterface* FixedLabelAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("FixedLabel") && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
-    return nullptr;
-}
-} // namespace
-
-void InstallFixedLabelAccessibility()
-{
-    static bool installed = false;
-    if (!installed)
-        QAccessible::installFactory(FixedLabelAccessible);
-    installed = true;
 }

@@ -36,6 +36,3 @@ private:
     bool m_sunken = false;
     Qt::Alignment m_alignment = Qt::AlignLeft;
 };
-
-// Lets screen readers see FixedLabel as static text.
-void InstallFixedLabelAccessibility();

@@ -10,6 +10,7 @@
 #include "window/printwindow.h"
 #include "window/wrappingbutton.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -103,6 +104,19 @@ std::u16string_view Utf16(const QString& text)
     return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
 }
 
+// Screen readers see the window as a frame and our labels as static text;
+// plain widgets would both be "client" areas.
+QAccessibleInterface* WindowAccessible(const QString& className, QObject* object)
+{
+    if (!object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("Form2"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    if (className == QLatin1String("FixedLabel"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+    return nullptr;
+}
+
 } // namespace
 
 Form2::Form2(QWidget* parent)
@@ -113,7 +127,8 @@ Form2::Form2(QWidget* parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFont(DesignFont({14.25, true, true}));
-    InstallFixedLabelAccessibility();
+    static const bool accessibleInstalled = (QAccessible::installFactory(WindowAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     createControls();
     connectHandlers();
     resize(ClientWidthTwips / TwipsPerPixel, ClientHeightTwips / TwipsPerPixel);
