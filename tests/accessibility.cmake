@@ -1,0 +1,9 @@
+# The program as a screen reader sees it from outside: a Python AT-SPI client
+# on a private session bus, accessibility bus and X server of its own. It runs
+# the built program as a separate process, so the sanitizer run leaves it out.
+add_test(NAME accessibility.atspi-client
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-atspi-bus.sh
+                 /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/atspi_client.py $<TARGET_FILE:feecalc>)
+set_tests_properties(accessibility.atspi-client PROPERTIES
+  TIMEOUT 180
+  LABELS "nosanitize;accessibility")

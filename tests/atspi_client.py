@@ -1,0 +1,249 @@
+#!/usr/bin/python3
+"""Reads the fee calculator as a screen reader would, through AT-SPI.
+
+    atspi_client.py PROGRAM
+
+Starts PROGRAM, finds its window on the accessibility bus, types an amount
+into the amount field, presses the calculate button and reads the six figure
+fields back by their names; then clears and reads them again. Run it with
+Debian's python3 (python3-pyatspi) on a desktop of its own, as
+scripts/with-atspi-bus.sh provides. Exits 0 when everything read is right,
+1 with a message saying what was wrong otherwise.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import Atspi, GLib
+
+# How long to wait for the program to appear and for a press to take effect.
+# Generous, so a loaded machine only makes the test slower, never failing.
+PATIENCE_SECONDS = 30
+
+AMOUNT_FIELD = "経済的利益の金額"
+CALCULATE = "計算する"
+CLEAR = "抹消する"
+AMOUNT = "8000000"
+
+# What the six fields show after calculating 8,000,000 yen: retainer 5% plus
+# 90,000 yen, success fee twice that, each with its 30% band.
+FIGURES_FOR_AMOUNT = [
+    ("標準着手金額（万円）", "49"),
+    ("最低着手金額（万円）", "34.3"),
+    ("最高着手金額（万円）", "63.7"),
+    ("標準報酬金額（万円）", "98"),
+    ("最低報酬金額（万円）", "68.6"),
+    ("最高報酬金額（万円）", "127.4"),
+]
+FIGURE_NAMES = [name for name, _ in FIGURES_FOR_AMOUNT]
+
+WINDOW_TITLE = "旧弁護士報酬基準\u3000第16条\u3000着手金・報酬金の計算"
+# Fixed texts a sighted user reads at a glance, with the role they must have.
+FIXED_TEXTS = [
+    (pyatspi.ROLE_LABEL, "旧基準16条計算です。"),
+    (pyatspi.ROLE_LABEL, "経済的利益の金額→"),
+    (pyatspi.ROLE_LABEL, "入力して下さい→"),
+    (pyatspi.ROLE_LABEL, "標準着手金額"),
+    (pyatspi.ROLE_LABEL, "最高報酬金額"),
+    (pyatspi.ROLE_PUSH_BUTTON, "消費税10％ 加算計算する"),
+    (pyatspi.ROLE_PUSH_BUTTON, "このプログラムを閉じる"),
+]
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe):
+    """Calls probe until it gives something other than None; fails after a while."""
+    deadline = time.monotonic() + PATIENCE_SECONDS
+    while True:
+        try:
+            result = probe()
+        except GLib.Error:
+            result = None  # the program is still setting up its side of the bus
+        if result is not None:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(f"gave up waiting for {what} after {PATIENCE_SECONDS} s")
+        time.sleep(0.1)
+
+
+def find_application(program):
+    def probe():
+        if program.poll() is not None:
+            raise Failure(f"the program exited with status {program.returncode} before it was found")
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.get_process_id() == program.pid and app.childCount > 0:
+                return app
+        return None
+
+    return wait_for("the program's application on the accessibility bus", probe)
+
+
+def descendants(accessible):
+    for child in accessible:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+class Controls:
+    """The window's objects by role and name, read once: the program creates
+    all its controls before it shows the window, and walking the tree costs a
+    bus call per object."""
+
+    def __init__(self, window):
+        self.objects = [(a.getRole(), a.name, a) for a in descendants(window)]
+
+    def find_all(self, role, name):
+        return [a for r, n, a in self.objects if r == role and n == name]
+
+    def find(self, role, name):
+        """The one object with this role and accessible name."""
+        matches = self.find_all(role, name)
+        if len(matches) != 1:
+            role_name = Atspi.Role(role).value_nick
+            raise Failure(f"expected one {role_name} named {name!r}, found {len(matches)}")
+        return matches[0]
+
+
+def press(button):
+    action = button.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "Press" not in names:
+        raise Failure(f"button {button.name!r} has no Press action (it has {names})")
+    if not action.doAction(names.index("Press")):
+        raise Failure(f"button {button.name!r} refused its Press action")
+
+
+def shown_text(accessible):
+    """What a Text interface says, or None when the object has none."""
+    try:
+        text = accessible.queryText()
+    except NotImplementedError:
+        return None
+    return text.getText(0, -1)
+
+
+def read_figures(app, fields):
+    # Nothing here listens for change events, so ask afresh every time.
+    app.clear_cache()
+    return [field.description for field in fields]
+
+
+def press_and_read(app, button, fields):
+    """Presses the button and returns the fields' texts once they have changed.
+
+    The press takes effect a moment after the call returns (Qt animates the
+    click), and every field is set in the same turn of the program's event
+    loop, so the first change seen is the whole result.
+    """
+    before = read_figures(app, fields)
+    press(button)
+    now = before
+
+    def changed():
+        nonlocal now
+        now = read_figures(app, fields)
+        return now if all(a != b for a, b in zip(now, before)) else None
+
+    try:
+        return wait_for(f"the figure fields to change after pressing {button.name!r}", changed)
+    except Failure as failure:
+        raise Failure(f"{failure}; they read {before} before and {now} at the end") from None
+
+
+def check_figures(fields, read, expected):
+    wrong = []
+    for field, description, (name, value) in zip(fields, read, expected):
+        line = f"{name}: {description}"
+        text = shown_text(field)
+        if text is not None:
+            line += f" (Text: {text})"
+        print(line)
+        if description != value or text not in (None, value):
+            seen = repr(description) if text is None else f"{description!r} (Text {text!r})"
+            wrong.append(f"{name} reads {seen}; expected {value!r}")
+    if wrong:
+        raise Failure("wrong figures:\n  " + "\n  ".join(wrong))
+
+
+def run(program):
+    app = find_application(program)
+
+    window = wait_for("the window", lambda: next(
+        (w for w in app if w is not None and w.name == WINDOW_TITLE), None))
+
+    def controls_with_amount_field():
+        controls = Controls(window)
+        return controls if controls.find_all(pyatspi.ROLE_TEXT, AMOUNT_FIELD) else None
+
+    controls = wait_for(f"a text named {AMOUNT_FIELD!r}", controls_with_amount_field)
+    amount = controls.find(pyatspi.ROLE_TEXT, AMOUNT_FIELD)
+    for role, name in FIXED_TEXTS:
+        controls.find(role, name)
+    print(f"window {window.name}: {len(FIXED_TEXTS)} fixed texts found by name")
+
+    fields = [controls.find(pyatspi.ROLE_LABEL, name) for name in FIGURE_NAMES]
+    calculate = controls.find(pyatspi.ROLE_PUSH_BUTTON, CALCULATE)
+    clear = controls.find(pyatspi.ROLE_PUSH_BUTTON, CLEAR)
+
+    if not amount.queryEditableText().setTextContents(AMOUNT):
+        raise Failure(f"{AMOUNT_FIELD!r} refused the text {AMOUNT}")
+    typed = shown_text(amount)
+    if typed != AMOUNT:
+        raise Failure(f"{AMOUNT_FIELD!r} shows {typed!r} after typing {AMOUNT}")
+    print(f"{AMOUNT_FIELD}: {typed}")
+
+    print(f"after pressing {CALCULATE}:")
+    check_figures(fields, press_and_read(app, calculate, fields), FIGURES_FOR_AMOUNT)
+
+    print(f"after pressing {CLEAR}:")
+    check_figures(fields, press_and_read(app, clear, fields), [(name, "0") for name in FIGURE_NAMES])
+    cleared = shown_text(amount)
+    if cleared != "0":
+        raise Failure(f"{AMOUNT_FIELD!r} shows {cleared!r} after clearing")
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(f"usage: {sys.argv[0]} PROGRAM", file=sys.stderr)
+        return 2
+
+    # A loaded machine can take longer than libatspi's default of 0.8 s to answer.
+    Atspi.set_timeout(10000, PATIENCE_SECONDS * 1000)
+
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+               # The figures are written with the locale's decimal separator.
+               LC_ALL="C.UTF-8")
+    # Given this, Qt 6.4 joins the bus but never registers its application.
+    env.pop("AT_SPI_BUS_ADDRESS", None)
+    program = subprocess.Popen([sys.argv[1]], env=env)
+    try:
+        run(program)
+    except Failure as failure:
+        print(f"atspi_client: FAIL: {failure}", file=sys.stderr)
+        return 1
+    except GLib.Error as error:
+        print(f"atspi_client: FAIL: the accessibility bus answered: {error.message}", file=sys.stderr)
+        return 1
+    finally:
+        program.terminate()
+        try:
+            program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+    print("atspi_client: all read as expected")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
