@@ -160,7 +160,7 @@ void TestFees::exactDoubles_data()
     QTest::newRow("tax after the unit") << 100'000.0 << true << 0 << "0.8800000000000001";
     QTest::newRow("range factor before the unit") << 1e9 << false << 1 << "1658.2999999999997";
     QTest::newRow("maximum not derived from the standard") << 3e6 << false << 2 << "31.2";
-    QTest::newRow("no fused multiply-add") << 30'000'010.0 << false << 0 << "159.00002999999998";
+    QTest::newRow("no fused multiply-add") << 30'000'063.0 << false << 0 << "159.000189";
     QTest::newRow("no addition in band 1") << -0.0 << false << 0 << "-0";
 }
 

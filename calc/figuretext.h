@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The text of the whole number 0, written by the clear command and given by
+// FormatFigure for a zero figure.
+inline constexpr std::string_view ZeroText = "0";
+
+// Reads the amount, in yen, from the leading number of the text: an optional
+// sign, digits with at most one point ".", an optional exponent E or e with
+// optional sign and digits. Blanks, tabs, line feeds and the ideographic
+// space are skipped wherever they stand; full-width digits, signs, point and
+// E read as their ASCII forms. Reading stops at the first character that
+// cannot continue the number (a comma, full-width or not, among them).
+// No digit gives 0; an exponent without digits is left out ("5E" is 5);
+// a number beyond the range of a double gives infinity, one too small zero,
+// each with the number's sign. Otherwise the result is the double nearest to
+// the number read, however many digits it has. Time is linear in the length
+// of the text.
+double ParseAmount(std::u16string_view text);
+
+// Writes the figure with at most 15 significant digits, rounded to nearest
+// from its exact binary value (ties to even), trailing zeros dropped, no
+// grouping and no plus sign; zero (negative zero too) gives ZeroText.
+// Magnitudes from 1e-4 up to below 1e15, after the rounding, are written in
+// fixed form ("1658.3", "0.0001"); others in exponent form: a mantissa with
+// one digit before the separator, then "e", the exponent's sign and at least
+// two digits ("1.5e+20", "2.5e-07"). The text is UTF-8; decimalSeparator
+// replaces the full stop. Infinity and NaN, which no figure is, give the
+// texts of std::to_chars ("inf", "-inf", "nan").
+std::string FormatFigure(double figure, std::string_view decimalSeparator = ".");

@@ -1,0 +1,182 @@
+// Feeds arbitrary bytes, read as UTF-8 text, through the amount parse, the
+// fee calculation and the figure text, and aborts when something that must
+// always hold does not.
+
+#include "calc/fees.h"
+#include "calc/figuretext.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void Fail(const char *what, std::string_view detail = {})
+{
+    std::fprintf(stderr, "violated: %s [%.*s]\n", what, int(detail.size()), detail.data());
+    std::abort();
+}
+
+// Lenient UTF-8 to UTF-16, as a text box would hold it: each byte that does
+// not start a well-formed sequence becomes U+FFFD.
+std::u16string DecodeUtf8(const std::uint8_t *data, std::size_t size)
+{
+    std::u16string text;
+    std::size_t i = 0;
+    const auto continuation = [&](std::size_t at) {
+        return at < size && (data[at] & 0xC0) == 0x80;
+    };
+    while (i < size) {
+        const std::uint8_t lead = data[i];
+        std::uint32_t code = 0xFFFD;
+        std::size_t length = 1;
+        if (lead < 0x80) {
+            code = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF && continuation(i + 1)) {
+            code = (lead & 0x1F) << 6 | (data[i + 1] & 0x3F);
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
+            const std::uint32_t c = (lead & 0x0F) << 12 | (data[i + 1] & 0x3F) << 6 | (data[i + 2] & 0x3F);
+            if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
+                code = c;
+                length = 3;
+            }
+        } else if (lead >= 0xF0 && lead <= 0xF4 && continuation(i + 1) && continuation(i + 2)
+                   && continuation(i + 3)) {
+            const std::uint32_t c = (lead & 0x07) << 18 | (data[i + 1] & 0x3F) << 12
+                | (data[i + 2] & 0x3F) << 6 | (data[i + 3] & 0x3F);
+            if (c >= 0x10000 && c <= 0x10FFFF) {
+                code = c;
+                length = 4;
+            }
+        }
+        if (code >= 0x10000) {
+            text += char16_t(0xD800 + ((code - 0x10000) >> 10));
+            text += char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            text += char16_t(code);
+        }
+        i += length;
+    }
+    return text;
+}
+
+std::u16string Widen(std::string_view ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A figure text is "0", or: an optional minus, then either the fixed form
+// (integer digits without a leading zero, or a single 0, and a fraction
+// without trailing zeros; at least 1e-4 and below 1e15) or the exponent form
+// (d[.ddd]e+NN or e-NN with two or three exponent digits, outside that
+// range); at most 15 significant digits in either.
+bool IsFigureText(std::string_view text)
+{
+    if (text == ZeroText)
+        return true;
+    std::size_t i = text.starts_with('-') ? 1 : 0;
+
+    const std::size_t integerStart = i;
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    const std::string_view integer = text.substr(integerStart, i - integerStart);
+    if (integer.empty() || (integer.size() > 1 && integer[0] == '0'))
+        return false;
+
+    std::string_view fraction;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t fractionStart = ++i;
+        while (i < text.size() && IsDigit(text[i]))
+            ++i;
+        fraction = text.substr(fractionStart, i - fractionStart);
+        if (fraction.empty() || fraction.back() == '0')
+            return false;
+    }
+
+    std::size_t significant = integer.size() + fraction.size();
+    if (integer == "0") {
+        const std::size_t leadingZeros = fraction.find_first_not_of('0');
+        if (leadingZeros == std::string_view::npos || leadingZeros > 3)
+            return false;  // zero, or below 1e-4 in the fixed form
+        significant = fraction.size() - leadingZeros;
+    }
+    if (significant > 15)
+        return false;
+
+    if (i == text.size())
+        return integer.size() <= 15;
+
+    if (text[i] != 'e' || integer.size() != 1 || integer == "0" || i + 1 >= text.size())
+        return false;
+    const char sign = text[i + 1];
+    const std::string_view exponent = text.substr(i + 2);
+    if ((sign != '+' && sign != '-') || exponent.size() < 2 || exponent.size() > 3)
+        return false;
+    int value = 0;
+    for (char c : exponent) {
+        if (!IsDigit(c))
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (exponent.size() == 3 && exponent[0] == '0')
+        return false;
+    return sign == '+' ? value >= 15 && value <= 308 : value >= 5 && value <= 324;
+}
+
+void CheckFigure(double figure)
+{
+    const std::string text = FormatFigure(figure);
+    if (!IsFigureText(text))
+        Fail("figure text is a plain number", text);
+    const std::string again = FormatFigure(ParseAmount(Widen(text)));
+    if (again != text)
+        Fail("figure text reads back to the same text", text + " -> " + again);
+
+    std::string withComma = text;
+    if (const std::size_t point = withComma.find('.'); point != std::string::npos)
+        withComma[point] = ',';
+    if (FormatFigure(figure, ",") != withComma)
+        Fail("the separator only replaces the point", text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const double amount = ParseAmount(DecodeUtf8(data, size));
+    if (std::isnan(amount))
+        Fail("a text never reads as NaN");
+
+    for (bool withTax : {false, true}) {
+        FeeFigures figures;
+        try {
+            figures = CalculateFees(amount, withTax);
+        } catch (const FeeArithmeticError &error) {
+            if (std::isfinite(amount))
+                Fail("a finite amount gives figures", error.what());
+            if (std::string_view(error.what()).empty())
+                Fail("the error has a message");
+            continue;
+        }
+        if (!std::isfinite(amount))
+            Fail("an infinite amount is refused");
+
+        for (double figure : {figures.StandardRetainer, figures.MinimumRetainer, figures.MaximumRetainer,
+                              figures.StandardSuccessFee, figures.MinimumSuccessFee,
+                              figures.MaximumSuccessFee}) {
+            if (!std::isfinite(figure))
+                Fail("figures are finite");
+            CheckFigure(figure);
+        }
+    }
+    return 0;
+}
