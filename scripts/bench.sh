@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs every benchmark program of a build in turn: bash scripts/bench.sh BUILD_DIR
+set -euo pipefail
+
+build=${1:?usage: bench.sh BUILD_DIR}
+found=0
+for program in "$build"/bench/bench_*; do
+  [ -f "$program" ] && [ -x "$program" ] || continue
+  found=1
+  echo "== $(basename "$program")"
+  "$program"
+done
+if [ "$found" -eq 0 ]; then
+  echo "bench.sh: no benchmark programs in $build/bench" >&2
+  exit 1
+fi
