@@ -26,7 +26,12 @@ struct Run {
     long peakKilobytes;
 };
 
-pid_t StartXvfb(std::string& display)
+struct Xvfb {
+    pid_t pid;
+    std::string display;
+};
+
+Xvfb StartXvfb()
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -48,9 +53,9 @@ pid_t StartXvfb(std::string& display)
         std::fprintf(stderr, "Xvfb did not start\n");
         std::exit(1);
     }
-    display = ":";
-    display.append(buffer, std::strcspn(buffer, "\n"));
-    return pid;
+    char display[48];
+    std::snprintf(display, sizeof display, ":%.*s", int(std::strcspn(buffer, "\n")), buffer);
+    return {pid, display};
 }
 
 Run LaunchOnce(const char* program, const std::string& display, const std::string& runtimeDir)
@@ -109,8 +114,7 @@ int main(int argc, char* argv[])
     const char* program = argc > 2 ? argv[1] : FEE_PROGRAM;
     const char* minimal = argc > 2 ? argv[2] : FEE_MINIMAL_PROGRAM;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 11;
-    std::string display;
-    const pid_t xvfb = StartXvfb(display);
+    const auto [xvfb, display] = StartXvfb();
     char runtimeTemplate[] = "/tmp/fee-bench-XXXXXX";
     const std::string runtimeDir = mkdtemp(runtimeTemplate);
 
