@@ -3,7 +3,6 @@
 //   bench_startup [PROGRAM MINIMAL_PROGRAM [RUNS]]  (default: the ones built beside it)
 #include <xcb/xcb.h>
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -58,13 +57,27 @@ Xvfb StartXvfb()
     return {pid, display};
 }
 
-Run LaunchOnce(const char* program, const std::string& display, const std::string& runtimeDir)
+bool AnyWindowViewable(xcb_connection_t* connection, xcb_window_t root)
 {
-    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (!tree)
+        return false;
+    bool viewable = false;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !viewable; ++i) {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+        viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+    }
+    std::free(tree);
+    return viewable;
+}
+
+Run LaunchOnce(const char* program, const std::string& display, const std::string& runtimeDir,
+               xcb_connection_t* connection)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 
     const auto start = Clock::now();
     const pid_t pid = fork();
@@ -76,27 +89,25 @@ Run LaunchOnce(const char* program, const std::string& display, const std::strin
         _exit(127);
     }
 
-    // xcb may already hold read events that poll() cannot see, so drain the
-    // queue first and poll only briefly: the wake-up costs at most a millisecond.
+    // The server's own view, asked every half millisecond: no event can be missed.
     double seconds = -1;
     const auto deadline = start + std::chrono::seconds(30);
-    pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
     while (seconds < 0 && Clock::now() < deadline) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-            if ((event->response_type & ~0x80) == XCB_MAP_NOTIFY && seconds < 0)
-                seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            std::free(event);
-        }
-        if (seconds < 0)
-            poll(&fd, 1, 1);
+        if (AnyWindowViewable(connection, root))
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        else
+            usleep(500);
     }
-    xcb_disconnect(connection);
 
     usleep(300000); // let it paint: the first paint belongs to the peak
     kill(pid, SIGTERM);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
+    if (seconds < 0) {
+        std::fprintf(stderr, "bench_startup: %s mapped no window (exit status %d)\n", program, status);
+        std::exit(1);
+    }
     return {seconds, usage.ru_maxrss};
 }
 
@@ -117,19 +128,25 @@ int main(int argc, char* argv[])
     const auto [xvfb, display] = StartXvfb();
     char runtimeTemplate[] = "/tmp/fee-bench-XXXXXX";
     const std::string runtimeDir = mkdtemp(runtimeTemplate);
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "bench_startup: cannot connect to Xvfb at %s\n", display.c_str());
+        return 1;
+    }
 
     std::vector<double> programTimes, minimalTimes;
     std::vector<long> programMemory, minimalMemory;
-    LaunchOnce(program, display, runtimeDir); // warm the caches for both
-    LaunchOnce(minimal, display, runtimeDir);
+    LaunchOnce(program, display, runtimeDir, connection); // warm the caches for both
+    LaunchOnce(minimal, display, runtimeDir, connection);
     for (int i = 0; i < runs; ++i) {
-        const Run ours = LaunchOnce(program, display, runtimeDir);
-        const Run yardstick = LaunchOnce(minimal, display, runtimeDir);
+        const Run ours = LaunchOnce(program, display, runtimeDir, connection);
+        const Run yardstick = LaunchOnce(minimal, display, runtimeDir, connection);
         programTimes.push_back(ours.secondsToMap);
         programMemory.push_back(ours.peakKilobytes);
         minimalTimes.push_back(yardstick.secondsToMap);
         minimalMemory.push_back(yardstick.peakKilobytes);
     }
+    xcb_disconnect(connection);
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
     rmdir(runtimeDir.c_str());
@@ -140,7 +157,12 @@ int main(int argc, char* argv[])
                 programTime * 1000, minimalTime * 1000);
     std::printf("peak memory (median of %d): program %ld KiB, minimal window %ld KiB\n", runs, programPeak,
                 minimalPeak);
-    std::printf("ratio start-up program/minimal = %.2f (goal <= 1.2)\n", programTime / minimalTime);
+    const double programBest = *std::min_element(programTimes.begin(), programTimes.end());
+    const double minimalBest = *std::min_element(minimalTimes.begin(), minimalTimes.end());
+    std::printf("start-up, best of %d: program %.1f ms, minimal window %.1f ms\n", runs, programBest * 1000,
+                minimalBest * 1000);
+    std::printf("ratio start-up program/minimal = %.2f (goal <= 1.2), best runs %.2f\n", programTime / minimalTime,
+                programBest / minimalBest);
     std::printf("ratio peak memory program/minimal = %.2f (goal <= 1.2)\n", double(programPeak) / minimalPeak);
     return 0;
 }
