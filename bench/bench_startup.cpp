@@ -104,10 +104,8 @@ Run LaunchOnce(const char* program, const std::string& display, const std::strin
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    if (seconds < 0) {
+    if (seconds < 0)
         std::fprintf(stderr, "bench_startup: %s mapped no window (exit status %d)\n", program, status);
-        std::exit(1);
-    }
     return {seconds, usage.ru_maxrss};
 }
 
@@ -141,6 +139,8 @@ int main(int argc, char* argv[])
     for (int i = 0; i < runs; ++i) {
         const Run ours = LaunchOnce(program, display, runtimeDir, connection);
         const Run yardstick = LaunchOnce(minimal, display, runtimeDir, connection);
+        if (ours.secondsToMap < 0 || yardstick.secondsToMap < 0)
+            break;
         programTimes.push_back(ours.secondsToMap);
         programMemory.push_back(ours.peakKilobytes);
         minimalTimes.push_back(yardstick.secondsToMap);
@@ -150,6 +150,8 @@ int main(int argc, char* argv[])
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
     rmdir(runtimeDir.c_str());
+    if (int(programTimes.size()) < runs)
+        return 1;
 
     const double programTime = Median(programTimes), minimalTime = Median(minimalTimes);
     const long programPeak = Median(programMemory), minimalPeak = Median(minimalMemory);
