@@ -133,7 +133,7 @@ QList<Control> MakeControls()
                   + IdeographicSpaces(4) + u"事　務　所　名　　　　担　当　者　名"_s),
         Label(u"Label39"_s, 0, 9720, 1215, 375, Bold(11.25), u"Contact"_s, Red),
         Label(u"Label38"_s, 120, 10920, 10335, 2295, Bold(15.75),
-              QString(31, u'－') + u"企画・販売　販売元（記載なし）\r\n"_s
+              QString(31, u'－') + u"企画・販売元\r\n"_s
                   + IdeographicSpaces(4) + u"販売窓口（記載なし）\r\n"_s
                   + IdeographicSpaces(4) + u"〒000-0000　所在地（記載なし）\r\n"_s
                   + IdeographicSpaces(4) + u"電話　000-000-0000　　ＦＡＸ　000-000-0000\r\n"_s),
