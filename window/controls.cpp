@@ -17,8 +17,6 @@ constexpr ControlFont Regular(double points) { return {points, false, false}; }
 constexpr ControlFont Bold(double points) { return {points, true, false}; }
 constexpr ControlFont RegularItalic(double points) { return {points, false, true}; }
 constexpr ControlFont BoldItalic(double points) { return {points, true, true}; }
-// Labels without a font of their own take the window's.
-constexpr ControlFont WindowFont = BoldItalic(14.25);
 
 const QColor Navy(0, 0, 128);
 const QColor DarkRed(192, 0, 0);

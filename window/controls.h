@@ -27,6 +27,9 @@ struct Control {
     QString text = {};
 };
 
+// The window's own font, which the labels without a font of their own take.
+inline constexpr ControlFont WindowFont = {14.25, true, true};
+
 inline constexpr int TwipsPerPixel = 15;
 inline constexpr int ClientWidthTwips = 10680;
 inline constexpr int ClientHeightTwips = 9585;

@@ -24,11 +24,6 @@ namespace {
 // layout in twips whatever DPI the screen reports.
 QFont DesignFont(ControlFont font)
 {
-    static const bool substituted = [] {
-        QFont::insertSubstitutions(DesignFontFamily, DesignFontSubstitutes);
-        return true;
-    }();
-    Q_UNUSED(substituted);
     QFont result(DesignFontFamily);
     result.setPixelSize(qRound(font.points * 96 / 72));
     result.setWeight(font.bold ? QFont::Bold : QFont::Normal);
@@ -122,13 +117,19 @@ QAccessibleInterface* WindowAccessible(const QString& className, QObject* object
 Form2::Form2(QWidget* parent)
     : QWidget(parent)
 {
+    // Once for the application: Debian knows the design face by none of its
+    // names, so without substitutes Qt would draw kanji in a monospaced face.
+    static const bool prepared = [] {
+        QFont::insertSubstitutions(DesignFontFamily, DesignFontSubstitutes);
+        QAccessible::installFactory(WindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(prepared);
     setObjectName(u"form2"_s);
     setWindowTitle(WindowTitle);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    setFont(DesignFont({14.25, true, true}));
-    static const bool accessibleInstalled = (QAccessible::installFactory(WindowAccessible), true);
-    Q_UNUSED(accessibleInstalled);
+    setFont(DesignFont(WindowFont));
     createControls();
     connectHandlers();
     resize(ClientWidthTwips / TwipsPerPixel, ClientHeightTwips / TwipsPerPixel);
