@@ -1,4 +1,5 @@
 #include "guidance/guidance.h"
+#include "guidancecatalog.h"
 #include "modalhelper.h"
 
 #include <QAccessible>
@@ -17,26 +18,6 @@ Q_DECLARE_METATYPE(const GuidanceMessage *)
 
 namespace {
 
-const struct
-{
-    const char *name;
-    const GuidanceMessage *message;
-} ShownMessages[] = {
-    {"details", &DetailsGuidance},
-    {"unassessable benefit", &UnassessableBenefitGuidance},
-    {"daily allowance", &DailyAllowanceGuidance},
-    {"overpayment refund", &OverpaymentRefundGuidance},
-    {"juvenile case", &JuvenileCaseGuidance},
-    {"bankruptcy", &BankruptcyGuidance},
-    {"legal consultation", &LegalConsultationGuidance},
-    {"will", &WillGuidance},
-    {"criminal case 1", &CriminalCaseGuidance[0]},
-    {"criminal case 2", &CriminalCaseGuidance[1]},
-    {"criminal case 3", &CriminalCaseGuidance[2]},
-    {"criminal case 4", &CriminalCaseGuidance[3]},
-    {"inquiry yes reply", &InquiryYesReply},
-    {"inquiry no reply", &InquiryNoReply},
-};
 
 // Short lines that no box wraps.
 const GuidanceMessage ShortFixture{u"題"_s, {u"一"_s, u""_s, u"二"_s, u""_s, u"三 "_s}};
@@ -189,8 +170,9 @@ private slots:
 void TestGuidanceBoxes::showGuidance_data()
 {
     QTest::addColumn<const GuidanceMessage *>("message");
-    for (const auto &m : ShownMessages)
-        QTest::newRow(m.name) << m.message;
+    for (const NamedMessage &m : AllGuidanceMessages)
+        if (m.message != &InquiryQuestion) // the one Yes/No box
+            QTest::newRow(m.name) << m.message;
 }
 
 void TestGuidanceBoxes::showGuidance()

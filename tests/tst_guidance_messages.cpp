@@ -1,4 +1,4 @@
-#include "guidance/messages.h"
+#include "guidancecatalog.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -9,31 +9,6 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(const GuidanceMessage *)
 
 namespace {
-
-struct NamedMessage
-{
-    const char *name;
-    const GuidanceMessage *message;
-    int lineCount;
-};
-
-const NamedMessage AllMessages[] = {
-    {"details", &DetailsGuidance, 15},
-    {"unassessable benefit", &UnassessableBenefitGuidance, 11},
-    {"daily allowance", &DailyAllowanceGuidance, 11},
-    {"overpayment refund", &OverpaymentRefundGuidance, 13},
-    {"juvenile case", &JuvenileCaseGuidance, 15},
-    {"bankruptcy", &BankruptcyGuidance, 21},
-    {"legal consultation", &LegalConsultationGuidance, 11},
-    {"will", &WillGuidance, 11},
-    {"criminal case 1", &CriminalCaseGuidance[0], 15},
-    {"criminal case 2", &CriminalCaseGuidance[1], 5},
-    {"criminal case 3", &CriminalCaseGuidance[2], 9},
-    {"criminal case 4", &CriminalCaseGuidance[3], 11},
-    {"inquiry question", &InquiryQuestion, 1},
-    {"inquiry yes reply", &InquiryYesReply, 7},
-    {"inquiry no reply", &InquiryNoReply, 1},
-};
 
 bool IsBlank(QChar c)
 {
@@ -101,7 +76,7 @@ void TestGuidanceMessages::shape_data()
 {
     QTest::addColumn<const GuidanceMessage *>("message");
     QTest::addColumn<int>("lineCount");
-    for (const NamedMessage &m : AllMessages)
+    for (const NamedMessage &m : AllGuidanceMessages)
         QTest::newRow(m.name) << m.message << m.lineCount;
 }
 
@@ -155,7 +130,7 @@ void TestGuidanceMessages::blankEnds_data()
     QTest::addColumn<QString>("leadingBlanks");
     QTest::addColumn<QString>("trailingBlanks");
 
-    for (const NamedMessage &m : AllMessages) {
+    for (const NamedMessage &m : AllGuidanceMessages) {
         QList<int> leading, trailing;
         QString leadingBlanks, trailingBlanks;
         if (m.message == &UnassessableBenefitGuidance || m.message == &OverpaymentRefundGuidance
@@ -253,7 +228,7 @@ void TestGuidanceMessages::mixedBlanks()
 void TestGuidanceMessages::titles()
 {
     QMap<QString, int> uses;
-    for (const NamedMessage &m : AllMessages) {
+    for (const NamedMessage &m : AllGuidanceMessages) {
         const QString &title = m.message->title;
         QVERIFY2(!title.isEmpty(), m.name);
         for (QChar c : title)
