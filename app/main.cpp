@@ -1,10 +1,12 @@
 #include "window/form2.h"
+#include "window/translation.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    InstallToolkitTranslation(app);
     // Lets the desktop match the window to its installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.feecalc"));
     Form2 window;

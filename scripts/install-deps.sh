@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake make pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev libcups2-dev clang-format
+  # the toolkit's own texts in Japanese (はい/いいえ, the edit menu)
+  qt6-translations-l10n
   libbenchmark-dev
   # fonts: the Japanese Gothic face the window is drawn in
   fonts-ipafont-gothic fontconfig
@@ -15,7 +17,9 @@ packages=(
   # screen reader bus
   dbus at-spi2-core python3-pyatspi
   # install and package checks
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian devscripts
+  # the program on a Wayland compositor
+  qt6-wayland weston
 )
 
 missing=()
