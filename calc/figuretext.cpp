@@ -1,6 +1,7 @@
 #include "calc/figuretext.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -164,6 +165,86 @@ double ParseAmount(std::u16string_view text)
     return NearestDouble(longNumber.data(), GatherNumber(text, longNumber.data()));
 }
 
+namespace {
+
+std::string Localized(std::string_view text, std::string_view decimalSeparator)
+{
+    const std::size_t point = text.find('.');
+    if (decimalSeparator == "." || point == std::string_view::npos)
+        return std::string(text);
+    std::string localized;
+    localized.reserve(text.size() + decimalSeparator.size());
+    localized.append(text.substr(0, point));
+    localized.append(decimalSeparator);
+    localized.append(text.substr(point + 1));
+    return localized;
+}
+
+// Trailing zeros of a fraction, and a point left bare, are dropped.
+std::string_view WithoutTrailingZeros(std::string_view number)
+{
+    if (number.find('.') == std::string_view::npos)
+        return number;
+    const std::size_t last = number.find_last_not_of('0');
+    return number.substr(0, number[last] == '.' ? last : last + 1);
+}
+
+// The figure rounded to the given number of fraction digits, fixed form.
+std::string Fixed(double figure, int fractionDigits)
+{
+    char buffer[64];
+    const char *end = std::to_chars(std::begin(buffer), std::end(buffer), figure,
+                                    std::chars_format::fixed, fractionDigits).ptr;
+    return std::string(WithoutTrailingZeros({buffer, std::size_t(end - buffer)}));
+}
+
+// The figure with one digit before the point and the given number after it.
+std::string Exponent(double figure, int fractionDigits)
+{
+    char buffer[64];
+    const char *end = std::to_chars(std::begin(buffer), std::end(buffer), figure,
+                                    std::chars_format::scientific, fractionDigits).ptr;
+    const std::string_view text(buffer, end - buffer);
+    const std::size_t e = text.find('e');
+    return std::string(WithoutTrailingZeros(text.substr(0, e))) + std::string(text.substr(e));
+}
+
+bool HasSignificantDigit(std::string_view number)
+{
+    return number.find_first_of("123456789") != std::string_view::npos;
+}
+
+} // namespace
+
+std::string FitFigureText(double figure, std::string_view decimalSeparator,
+                          const std::function<bool(std::string_view)> &fits)
+{
+    std::string text = FormatFigure(figure, decimalSeparator);
+    if (fits(text) || !std::isfinite(figure) || figure == 0)
+        return text;
+
+    constexpr int Digits = 15;
+    const std::string general = FormatFigure(figure);
+    if (general.find('e') == std::string::npos) {
+        const std::size_t point = general.find('.');
+        const int fractionDigits = point == std::string::npos ? 0 : int(general.size() - point - 1);
+        for (int digits = fractionDigits - 1; digits >= 0; --digits) {
+            const std::string fixed = Fixed(figure, digits);
+            if (!HasSignificantDigit(fixed))
+                break;
+            text = Localized(fixed, decimalSeparator);
+            if (fits(text))
+                return text;
+        }
+    }
+    for (int digits = Digits - 2; digits >= 0; --digits) {
+        text = Localized(Exponent(figure, digits), decimalSeparator);
+        if (fits(text))
+            return text;
+    }
+    return text;
+}
+
 std::string FormatFigure(double figure, std::string_view decimalSeparator)
 {
     if (figure == 0)
@@ -175,17 +256,5 @@ std::string FormatFigure(double figure, std::string_view decimalSeparator)
     char buffer[32];
     const char *end = std::to_chars(std::begin(buffer), std::end(buffer), figure,
                                     std::chars_format::general, 15).ptr;
-    const std::string_view text(buffer, end - buffer);
-    if (decimalSeparator == ".")
-        return std::string(text);
-    const std::size_t point = text.find('.');
-    if (point == std::string_view::npos)
-        return std::string(text);
-
-    std::string localized;
-    localized.reserve(text.size() + decimalSeparator.size());
-    localized.append(text.substr(0, point));
-    localized.append(decimalSeparator);
-    localized.append(text.substr(point + 1));
-    return localized;
+    return Localized({buffer, std::size_t(end - buffer)}, decimalSeparator);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,3 +31,13 @@ double ParseAmount(std::u16string_view text);
 // replaces the full stop. Infinity and NaN, which no figure is, give the
 // texts of std::to_chars ("inf", "-inf", "nan").
 std::string FormatFigure(double figure, std::string_view decimalSeparator = ".");
+
+// The figure's text for a field that may be too narrow for it: FormatFigure's
+// text when fits accepts it; otherwise the figure rounded to nearest at fewer
+// fraction digits, the most that fit; and only when its whole-number part
+// cannot fit, the exponent form with the most mantissa digits that fit. The
+// sign and the exponent are never dropped, and no digit is cut: every text
+// reads as the figure rounded at its last digit. When nothing fits, the
+// shortest exponent form.
+std::string FitFigureText(double figure, std::string_view decimalSeparator,
+                          const std::function<bool(std::string_view)>& fits);

@@ -174,10 +174,14 @@ void TestCommands::amountOutOfRangeIsReported()
         QCOMPARE(title, ErrorReportTitle);
         QVERIFY(!message.isEmpty());
         QVERIFY(!message.contains(u"inf"_s, Qt::CaseInsensitive));
-        QCOMPARE(figures(), before);
+        // No figures of another amount stay beside the refused one.
+        QCOMPARE(figures(), QStringList(6, QString()));
         QCOMPARE(text1->text(), amount);
     }
     QVERIFY(window->isVisible());
+    text1->setText(u"8000000"_s);
+    click(u"Command1"_s);
+    QCOMPARE(figures(), before);
 }
 
 void TestCommands::printWithoutPrinterIsReported()

@@ -80,10 +80,12 @@ void TestWrapText::latinBreaksAfterBlanks()
     const QFontMetricsF metrics(JapaneseFont(16, false));
     const qreal width = metrics.horizontalAdvance(u"Version 20"_s);
     QCOMPARE(Lines(u"Version 20250131"_s, metrics, width), (QStringList{u"Version "_s, u"20250131"_s}));
-    // A word with no break in it is cut where it overflows.
-    const QStringList cut = Lines(u"20250131"_s, metrics, metrics.horizontalAdvance(u"2025"_s));
-    QCOMPARE(cut.join(QString()), u"20250131"_s);
-    QVERIFY(cut.size() >= 2);
+    // A word with no break in it stays whole, however narrow the line: a
+    // figure cut in two reads as another number.
+    const qreal narrow = metrics.horizontalAdvance(u"2025"_s);
+    QCOMPARE(Lines(u"1492.25999538"_s, metrics, narrow), QStringList{u"1492.25999538"_s});
+    QCOMPARE(Lines(u"-1234567.891234 万円"_s, metrics, narrow), (QStringList{u"-1234567.891234 "_s, u"万円"_s}));
+    QCOMPARE(Lines(u"一20250131二"_s, metrics, narrow), QStringList{u"一20250131二"_s});
 }
 
 // The texts whose blanks are meant to move words onto later lines.

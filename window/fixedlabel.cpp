@@ -1,5 +1,6 @@
 #include "window/fixedlabel.h"
 
+#include "window/devicetext.h"
 #include "window/wraptext.h"
 
 #include <QFontMetricsF>
@@ -17,13 +18,15 @@ FixedLabel::FixedLabel(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void FixedLabel::setText(const QString& text)
+void FixedLabel::setText(const QString& text, const QString& fullText)
 {
-    if (text == m_text)
-        return;
+    const bool changed = text != m_text;
     m_text = text;
+    m_fullText = fullText.isEmpty() ? text : fullText;
+    setToolTip(fullText);
     updateAccessibleText();
-    update();
+    if (changed)
+        update();
 }
 
 void FixedLabel::setSunkenBorder(bool sunken)
@@ -50,7 +53,7 @@ void FixedLabel::updateAccessibleText()
         setAccessibleName(m_text);
     } else {
         setAccessibleName(m_valueName);
-        setAccessibleDescription(m_text);
+        setAccessibleDescription(m_fullText);
     }
 }
 
@@ -59,9 +62,17 @@ QRect FixedLabel::textRect() const
     return m_sunken ? rect().adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth) : rect();
 }
 
+bool FixedLabel::fitsOnOneLine(const QString& text) const
+{
+    return DrawnWidth(font(), devicePixelRatioF(), text, const_cast<FixedLabel*>(this)) <= textRect().width();
+}
+
 void FixedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // Edges on whole device pixels: neighbouring labels of one colour meet
+    // without a seam at any scale.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(rect(), palette().color(backgroundRole()));
     if (m_sunken)
         qDrawWinPanel(&painter, rect(), palette(), true);
@@ -70,14 +81,15 @@ void FixedLabel::paintEvent(QPaintEvent*)
     painter.setClipRect(area);
     painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));
+    const qreal scale = DeviceScale(painter);
     const QFontMetricsF metrics(font(), this);
     qreal baseline = area.top() + metrics.ascent();
     for (const TextLine& line : WrapText(m_text, metrics, area.width())) {
         const QString lineText = m_text.mid(line.start, line.length);
         qreal x = area.left();
         if (m_alignment & Qt::AlignRight)
-            x = area.right() + 1 - metrics.horizontalAdvance(lineText);
-        painter.drawText(QPointF(x, baseline), lineText);
+            x = area.right() + 1 - DrawnWidth(font(), scale, lineText, this);
+        DrawDeviceText(painter, QPointF(x, baseline), lineText);
         baseline += metrics.lineSpacing();
         if (baseline - metrics.ascent() > area.bottom())
             break;

@@ -12,8 +12,14 @@ class FixedLabel : public QWidget
 public:
     explicit FixedLabel(QWidget* parent = nullptr);
 
+    // The text drawn. A value too long for the field may be drawn shortened;
+    // its full text then goes to the tooltip and to screen readers.
     QString text() const { return m_text; }
-    void setText(const QString& text);
+    QString fullText() const { return m_fullText; }
+    void setText(const QString& text, const QString& fullText = {});
+
+    // Whether the text, as drawn at the window's pixel ratio, fits on one line.
+    bool fitsOnOneLine(const QString& text) const;
 
     void setSunkenBorder(bool sunken);
     bool hasSunkenBorder() const { return m_sunken; }
@@ -32,6 +38,7 @@ private:
     void updateAccessibleText();
 
     QString m_text;
+    QString m_fullText;
     QString m_valueName;
     bool m_sunken = false;
     Qt::Alignment m_alignment = Qt::AlignLeft;

@@ -88,10 +88,16 @@ constexpr std::pair<double FeeFigures::*, const char16_t*> FigureFields[] = {
     {&FeeFigures::MinimumSuccessFee, u"Label12"}, {&FeeFigures::MaximumSuccessFee, u"Label16"},
 };
 
-QString FigureText(double figure)
+// Writes the figure into its field. A text too wide for the field would be
+// clipped into a different number; the field shows it rounded to what fits,
+// and the tooltip and screen readers get the whole text.
+void ShowFigure(FixedLabel* field, double figure)
 {
     const std::string separator = QLocale().decimalPoint().toStdString();
-    return QString::fromStdString(FormatFigure(figure, separator));
+    const std::string shown = FitFigureText(figure, separator, [field](std::string_view text) {
+        return field->fitsOnOneLine(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    });
+    field->setText(QString::fromStdString(shown), QString::fromStdString(FormatFigure(figure, separator)));
 }
 
 std::u16string_view Utf16(const QString& text)
@@ -186,11 +192,18 @@ FixedLabel* Form2::label(const QString& name) const
 
 void Form2::calculate(bool withTax)
 {
-    // All six figures are computed before any is shown, so an error leaves the
-    // fields as they were.
-    const FeeFigures figures = CalculateFees(ParseAmount(Utf16(text1()->text())), withTax);
+    FeeFigures figures;
+    try {
+        figures = CalculateFees(ParseAmount(Utf16(text1()->text())), withTax);
+    } catch (...) {
+        // An amount with no figures shows none: the previous amount's
+        // figures beside the new input would be read, or printed, as its own.
+        for (const auto& field : FigureFields)
+            label(QString::fromUtf16(field.second))->setText(QString());
+        throw;
+    }
     for (const auto& [figure, field] : FigureFields)
-        label(QString::fromUtf16(field))->setText(FigureText(figures.*figure));
+        ShowFigure(label(QString::fromUtf16(field)), figures.*figure);
 }
 
 void Form2::command1Click()

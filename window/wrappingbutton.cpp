@@ -1,18 +1,29 @@
 #include "window/wrappingbutton.h"
 
+#include "window/devicetext.h"
 #include "window/wraptext.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 namespace {
-qreal WidthWithoutTrailingBlanks(const QString& line, const QFontMetricsF& metrics)
+bool IsBlank(QChar c)
 {
-    qsizetype end = line.size();
-    while (end > 0 && (line[end - 1] == u' ' || line[end - 1] == u'\u3000'))
+    return c == u' ' || c == u'\u3000';
+}
+
+// A caption line without the blanks at its ends: those are where it broke,
+// and centring them would push the words off centre.
+QString TrimmedBlanks(const QString& line)
+{
+    qsizetype begin = 0, end = line.size();
+    while (begin < end && IsBlank(line[begin]))
+        ++begin;
+    while (end > begin && IsBlank(line[end - 1]))
         --end;
-    return metrics.horizontalAdvance(line.left(end));
+    return line.sliced(begin, end - begin);
 }
 } // namespace
 
@@ -51,9 +62,23 @@ void WrappingButton::paintEvent(QPaintEvent*)
                   style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this))
         : QPointF();
     painter.setPen(palette().color(QPalette::ButtonText));
+    const qreal scale = DeviceScale(painter);
     for (const QString& line : lines) {
-        const qreal x = area.left() + (area.width() - WidthWithoutTrailingBlanks(line, metrics)) / 2;
-        painter.drawText(QPointF(x, top + metrics.ascent()) + shift, line);
+        const QString words = TrimmedBlanks(line);
+        const qreal x = area.left() + (area.width() - DrawnWidth(font(), scale, words, this)) / 2;
+        DrawDeviceText(painter, QPointF(x, top + metrics.ascent()) + shift, words);
         top += metrics.lineSpacing();
     }
+}
+
+// Return and keypad Enter click the focused button, as on Windows and GTK
+// desktops; QPushButton does so only for default buttons, and the window has none.
+void WrappingButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }

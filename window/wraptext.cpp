@@ -27,10 +27,11 @@ void WrapParagraph(QStringView text, qsizetype begin, qsizetype end,
         if (i > lineStart && IsJapanese(c) && IsJapanese(text[i - 1]))
             lastBreak = i;
         const qreal advance = metrics.horizontalAdvance(c);
-        if (lineWidth + advance > width && i > lineStart) {
-            const qsizetype breakAt = lastBreak > lineStart ? lastBreak : i;
-            lines.append({lineStart, breakAt - lineStart});
-            lineStart = breakAt;
+        // A word with no break opportunity stays whole and overflows; the
+        // label clips it. Cutting it would show a different number.
+        if (lineWidth + advance > width && lastBreak > lineStart) {
+            lines.append({lineStart, lastBreak - lineStart});
+            lineStart = lastBreak;
             lastBreak = -1;
             lineWidth = metrics.horizontalAdvance(text.sliced(lineStart, i - lineStart).toString());
         }

@@ -16,5 +16,6 @@ struct TextLine {
 // buttons wrap: after a blank (U+0020 or U+3000), between two Japanese
 // characters, and at every CR LF. Blanks are kept and take up room like any
 // other character, so a long run of blanks fills the rest of a line and wraps
-// onto the next. A word with no break opportunity is cut where it overflows.
+// onto the next. A word with no break opportunity is kept whole on one line,
+// however wide: the caller clips it.
 QList<TextLine> WrapText(QStringView text, const QFontMetricsF& metrics, qreal width);
