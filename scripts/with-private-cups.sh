@@ -11,6 +11,7 @@
 #   FEE_PRINT_PDF     the file the default queue writes each job to
 #   FEE_PRINT_QUEUE   the name of the default queue
 #   FEE_PRINT_PPD     the PPD the queue was made with (to make it again)
+#   FEE_CUPSD_PID     the private cupsd's process (to stop and continue it)
 # and the script exits with COMMAND's exit code.  FEE_KEEP_CUPS=1 keeps the
 # directory (configuration, logs, output) and says where it is.
 set -euo pipefail
@@ -35,13 +36,16 @@ for candidate in /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd \
 done
 [ -n "$ppd" ] || die "Generic PDF printer driver not found (install cups-filters)"
 
-dir=$(mktemp -d /tmp/fee-cups.XXXXXX)
+# A unix socket path must stay short; TMPDIR is honoured all the same.
+dir=$(mktemp -d "${TMPDIR:-/tmp}/fee-cups.XXXXXX")
 cupsd_pid=
 
 # shellcheck disable=SC2317  # run by the EXIT trap
 cleanup() {
   local rc=$?
   if [ -n "$cupsd_pid" ] && kill -0 "$cupsd_pid" 2>/dev/null; then
+    # A test may have left it stopped.
+    kill -CONT "$cupsd_pid" 2>/dev/null || true
     kill -TERM "$cupsd_pid" 2>/dev/null || true
     # cupsd stops within a second; do not hang a test run if it does not.
     for _ in $(seq 50); do
@@ -114,6 +118,8 @@ cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >"$dir/log/cupsd.out" 2>
 cupsd_pid=$!
 
 export CUPS_SERVER=$socket
+# The user's own choice of printer would override the private default.
+unset LPDEST PRINTER
 started=no
 for _ in $(seq 200); do
   if ! kill -0 "$cupsd_pid" 2>/dev/null; then
@@ -143,7 +149,7 @@ if ! admin_output=$(add_queue 2>&1); then
   exit 1
 fi
 
-export FEE_PRINT_PDF=$output FEE_PRINT_QUEUE=$queue FEE_PRINT_PPD=$ppd
+export FEE_PRINT_PDF=$output FEE_PRINT_QUEUE=$queue FEE_PRINT_PPD=$ppd FEE_CUPSD_PID=$cupsd_pid
 
 set +e
 "$@"
