@@ -1,13 +1,17 @@
 // Printing the main window through a real print queue. Runs under
 // scripts/with-private-cups.sh, whose private CUPS server has one default
 // queue that writes each job to the PDF file named by FEE_PRINT_PDF; the
-// page is rasterised with pdftoppm and looked at pixel by pixel.
+// page is rasterised with pdftoppm and looked at pixel by pixel. The faults
+// a user meets (a queue that refuses jobs or is paused, no printer, no
+// default, a server that does not answer) are made on that server.
+#include "modalhelper.h"
 #include "window/fixedlabel.h"
 #include "window/form2.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -135,39 +139,39 @@ QRect onPage(const QRect& inWindow, QSize window, const QRect& windowOnPage)
         .toRect();
 }
 
-// Closes every modal box that shows up (exec() would wait for a user) and
-// keeps what the first one said.
-struct ModalBoxCatcher
-{
-    QTimer timer;
-    int count = 0;
-    QString className;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+// The box that stays up while a print is under way.
+const QString PrintingText = u"印刷中…"_s;
 
-    ModalBoxCatcher()
+// Counts the paints a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            if (count++ == 0) {
-                className = QString::fromLatin1(modal->metaObject()->className());
-                if (const auto* box = qobject_cast<QMessageBox*>(modal)) {
-                    text = box->text();
-                    icon = box->icon();
-                }
-            }
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->done(QDialog::Accepted);
-            else
-                modal->close();
-        });
-        timer.start(20);
+        count += event->type() == QEvent::Paint;
+        return false;
     }
 };
 
+// What a click on the print button showed.
+struct PrintOutcome
+{
+    int printingBoxes = 0;   // the printing box, seen while it was up
+    bool printingBoxStays = true; // Escape does not close it
+    qint64 repaintMs = -1;   // from an update of the window to its paint, while printing
+    QStringList boxClasses;  // the other modal windows
+    QStringList boxTexts;
+    QList<QMessageBox::Icon> boxIcons;
+    qint64 firstBoxMs = -1;  // from the click to the first of them
+    bool forced = false;     // a modal window had to be shut by force
+};
+
 } // namespace
+
 
 // libcups 2.4.2 leaks a few strings of the PPD cache it builds for each print
 // device Qt opens. The leak checker of the sanitizer builds reads this; other
@@ -190,14 +194,17 @@ private slots:
     void pageIsSharp();
     void pageShowsButtonsButNotPrintButton_data();
     void pageShowsButtonsButNotPrintButton();
-    void missingPrinterIsReported();
+    void printFaultIsReported_data();
+    void printFaultIsReported();
 
 private:
+    PrintOutcome clickPrint();
     QPushButton* button(const QString& name) const { return m_form->findChild<QPushButton*>(name); }
     QString text1() const { return m_form->findChild<QLineEdit*>(u"Text1"_s)->text(); }
     QStringList figures() const;
 
     std::unique_ptr<Form2> m_form;
+    std::unique_ptr<PaintCounter> m_paints;
     QString m_pdf;
     QImage m_page;
     QRect m_windowOnPage;
@@ -211,6 +218,40 @@ QStringList TestPrint::figures() const
     return texts;
 }
 
+// Clicks the print button and answers every box that comes up. The printing
+// box is left to close by itself; while it is up, the window must still paint.
+PrintOutcome TestPrint::clickPrint()
+{
+    PrintOutcome outcome;
+    QElapsedTimer sinceClick;
+    const ModalAnswer answer = [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->text() == PrintingText) {
+            ++outcome.printingBoxes;
+            const int paintsBefore = m_paints->count;
+            QElapsedTimer sinceUpdate;
+            sinceUpdate.start();
+            m_form->update();
+            if (QTest::qWaitFor([&] { return m_paints->count > paintsBefore; }, 2000))
+                outcome.repaintMs = sinceUpdate.elapsed();
+            PressKey(modal, Qt::Key_Escape);
+            outcome.printingBoxStays = outcome.printingBoxStays && modal->isVisible();
+            return;
+        }
+        if (outcome.firstBoxMs < 0)
+            outcome.firstBoxMs = sinceClick.elapsed();
+        outcome.boxClasses << QString::fromLatin1(modal->metaObject()->className());
+        outcome.boxTexts << (box ? box->text() : QString());
+        outcome.boxIcons << (box ? box->icon() : QMessageBox::NoIcon);
+        ForceShut(modal);
+    };
+    sinceClick.start();
+    const ModalRun run = RunAnsweringModals(
+        [&] { QTest::mouseClick(button(u"Command4"_s), Qt::LeftButton); }, {answer, answer, answer, answer}, 20000);
+    outcome.forced = run.forced;
+    return outcome;
+}
+
 void TestPrint::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("CUPS_SERVER") && !qEnvironmentVariableIsEmpty("FEE_PRINT_PDF"),
@@ -222,6 +263,7 @@ void TestPrint::initTestCase()
     m_pdf = qEnvironmentVariable("FEE_PRINT_PDF");
 
     m_form = std::make_unique<Form2>();
+    m_paints = std::make_unique<PaintCounter>(m_form.get());
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_form->findChild<QLineEdit*>(u"Text1"_s)->setText(u"8000000"_s);
@@ -231,6 +273,7 @@ void TestPrint::initTestCase()
 
 void TestPrint::cleanupTestCase()
 {
+    m_paints.reset();
     m_form.reset();
 }
 
@@ -240,12 +283,13 @@ void TestPrint::printsToDefaultQueue()
     const QString textBefore = text1();
     const QStringList figuresBefore = figures();
 
-    ModalBoxCatcher boxes;
-    QTest::mouseClick(button(u"Command4"_s), Qt::LeftButton);
+    const PrintOutcome outcome = clickPrint();
     // Checked once the page is in, so that a fault here still leaves a page
     // for the checks after this one.
     const bool printButtonBack = button(u"Command4"_s)->isVisible();
-    QVERIFY2(boxes.count == 0, qPrintable(u"the print reported: "_s + boxes.text));
+    QVERIFY2(outcome.boxTexts.isEmpty(), qPrintable(u"the print reported: "_s + outcome.boxTexts.join(u" / "_s)));
+    QVERIFY(!outcome.forced);
+    QVERIFY(outcome.printingBoxes <= 1);
     QCOMPARE(text1(), textBefore);
     QCOMPARE(figures(), figuresBefore);
 
@@ -332,35 +376,99 @@ void TestPrint::pageShowsButtonsButNotPrintButton()
         QVERIFY2(share < 0.005, qPrintable(found));
 }
 
-void TestPrint::missingPrinterIsReported()
+using Commands = QList<QStringList>;
+
+// Each row breaks the private print server in one way, clicks the print
+// button, and puts the server back.
+void TestPrint::printFaultIsReported_data()
 {
     const QString queue = qEnvironmentVariable("FEE_PRINT_QUEUE");
-    QVERIFY(!queue.isEmpty());
-    QString output;
-    QVERIFY2(runTool(u"lpadmin"_s, {u"-x"_s, queue}, &output), qPrintable(output));
-    const auto restoreQueue = qScopeGuard([&] {
-        QString restored;
-        if (!runTool(u"lpadmin"_s, {u"-p"_s, queue, u"-E"_s, u"-v"_s, u"file:"_s + m_pdf, u"-P"_s,
-                                    qEnvironmentVariable("FEE_PRINT_PPD")}, &restored)
-            || !runTool(u"lpadmin"_s, {u"-d"_s, queue}, &restored))
-            qWarning("could not put the print queue back: %s", qPrintable(restored));
+    const QString pid = qEnvironmentVariable("FEE_CUPSD_PID");
+    const QString ppd = qEnvironmentVariable("FEE_PRINT_PPD");
+    const QString other = u"fee-other"_s;
+    const QStringList addQueue = {u"lpadmin"_s, u"-p"_s, queue, u"-E"_s, u"-v"_s, u"file:"_s + m_pdf, u"-P"_s, ppd};
+    const QStringList makeDefault = {u"lpadmin"_s, u"-d"_s, queue};
+
+    QTest::addColumn<Commands>("breakServer");
+    QTest::addColumn<Commands>("restoreServer");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QStringList>("says"); // fragments of the box's text
+    QTest::addColumn<int>("waitingJobs");
+    QTest::addColumn<bool>("stalls");
+
+    const QString named = u"「"_s + queue + u"」"_s;
+    QTest::newRow("refusing queue") << Commands{{u"cupsreject"_s, queue}} << Commands{{u"cupsaccept"_s, queue}}
+                                    << int(QMessageBox::Critical) << QStringList{named, u"受け付けていません"_s}
+                                    << 0 << false;
+    // The job is kept and printed once the queue runs again.
+    QTest::newRow("paused queue") << Commands{{u"cupsdisable"_s, queue}}
+                                  << Commands{{u"cancel"_s, u"-a"_s, queue}, {u"cupsenable"_s, queue}}
+                                  << int(QMessageBox::Information) << QStringList{named, u"待機"_s} << 1 << false;
+    QTest::newRow("deleted queue")
+        << Commands{{u"lpadmin"_s, u"-x"_s, queue}} << Commands{addQueue, makeDefault} << int(QMessageBox::Critical)
+        << QStringList{u"プリンタが見つかりません。プリンタを設定してから、もう一度印刷して下さい。"_s} << 0 << false;
+    // The default goes with the queue that was the default.
+    QTest::newRow("no default queue")
+        << Commands{{u"lpadmin"_s, u"-p"_s, other, u"-E"_s, u"-v"_s, u"file:/dev/null"_s, u"-P"_s, ppd},
+                    {u"lpadmin"_s, u"-x"_s, queue}}
+        << Commands{addQueue, makeDefault, {u"lpadmin"_s, u"-x"_s, other}} << int(QMessageBox::Critical)
+        << QStringList{u"既定のプリンタが設定されていません"_s} << 0 << false;
+    QTest::newRow("stopped server") << Commands{{u"kill"_s, u"-STOP"_s, pid}} << Commands{{u"kill"_s, u"-CONT"_s, pid}}
+                                    << int(QMessageBox::Critical) << QStringList{u"印刷サーバーが応答しません"_s}
+                                    << 0 << true;
+}
+
+void TestPrint::printFaultIsReported()
+{
+    QFETCH(Commands, breakServer);
+    QFETCH(Commands, restoreServer);
+    QFETCH(int, icon);
+    QFETCH(QStringList, says);
+    QFETCH(int, waitingJobs);
+    QFETCH(bool, stalls);
+    QVERIFY(!qEnvironmentVariableIsEmpty("FEE_PRINT_QUEUE") && !qEnvironmentVariableIsEmpty("FEE_CUPSD_PID"));
+
+    // Put back even when a step of the breaking or a check fails.
+    const auto restore = qScopeGuard([&] {
+        for (const QStringList& command : restoreServer) {
+            QString output;
+            if (!runTool(command.first(), command.mid(1), &output))
+                qWarning("could not put the print server back: %s: %s", qPrintable(command.join(u' ')),
+                         qPrintable(output));
+        }
     });
-    QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
+    for (const QStringList& command : breakServer) {
+        QString output;
+        QVERIFY2(runTool(command.first(), command.mid(1), &output), qPrintable(command.join(u' ') + u": "_s + output));
+    }
 
     const QString textBefore = text1();
     const QStringList figuresBefore = figures();
-    ModalBoxCatcher boxes;
-    QTest::mouseClick(button(u"Command4"_s), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(boxes.count > 0, 5000);
+    const PrintOutcome outcome = clickPrint();
+    qInfo("%s: box after %lld ms; printing box seen %d times, window repainted after %lld ms",
+          QTest::currentDataTag(), outcome.firstBoxMs, outcome.printingBoxes, outcome.repaintMs);
 
-    QCOMPARE(boxes.count, 1);
-    QCOMPARE(boxes.className, u"QMessageBox"_s);
-    QVERIFY2(boxes.icon == QMessageBox::Critical || boxes.icon == QMessageBox::Warning,
-             qPrintable(QString::number(boxes.icon)));
-    QVERIFY(!boxes.text.trimmed().isEmpty());
+    QVERIFY(!outcome.forced);
+    QCOMPARE(outcome.boxClasses, QStringList{u"QMessageBox"_s});
+    QCOMPARE(int(outcome.boxIcons.first()), icon);
+    for (const QString& fragment : says)
+        QVERIFY2(outcome.boxTexts.first().contains(fragment), qPrintable(outcome.boxTexts.first()));
     QVERIFY(button(u"Command4"_s)->isVisible());
     QCOMPARE(text1(), textBefore);
     QCOMPARE(figures(), figuresBefore);
+    if (stalls) {
+        // While the server keeps it waiting, the window still paints and
+        // shows that it is printing; the user hears within seconds.
+        QCOMPARE(outcome.printingBoxes, 1);
+        QVERIFY2(outcome.printingBoxStays, "Escape closed the printing box");
+        QVERIFY2(outcome.repaintMs >= 0 && outcome.repaintMs < 200,
+                 qPrintable(u"repainted after %1 ms"_s.arg(outcome.repaintMs)));
+        QVERIFY2(outcome.firstBoxMs < 10000, qPrintable(u"box after %1 ms"_s.arg(outcome.firstBoxMs)));
+    } else {
+        QString jobs;
+        QVERIFY2(runTool(u"lpstat"_s, {u"-o"_s}, &jobs), qPrintable(jobs));
+        QCOMPARE(jobs.split(u'\n', Qt::SkipEmptyParts).size(), waitingJobs);
+    }
 }
 
 QTEST_MAIN(TestPrint)
