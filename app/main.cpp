@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "window/form2.h"
 #include "window/translation.h"
 
@@ -5,6 +6,9 @@
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> status = HandleCommandLine(argc, argv))
+        return *status;
+
     QApplication app(argc, argv);
     InstallToolkitTranslation(app);
     // Lets the desktop match the window to its installed entry.

@@ -18,6 +18,8 @@ packages=(
   dbus at-spi2-core python3-pyatspi
   # install and package checks
   desktop-file-utils appstream dpkg-dev file lintian devscripts
+  # the icon's PNG is drawn from its SVG
+  librsvg2-bin
   # the program on a Wayland compositor
   qt6-wayland weston
 )
@@ -29,7 +31,13 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "$0: missing packages; run as root: apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
 # No recommends: cups would otherwise pull in avahi, printer drivers and a desktop stack.
