@@ -142,17 +142,23 @@ QRect onPage(const QRect& inWindow, QSize window, const QRect& windowOnPage)
 // The box that stays up while a print is under way.
 const QString PrintingText = u"印刷中…"_s;
 
-// Counts the paints a widget gets.
+// Notes when a widget paints.
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int count = 0;
+    explicit PaintCounter(QWidget* widget)
+    {
+        clock.start();
+        widget->installEventFilter(this);
+    }
+    QElapsedTimer clock;
+    QList<qint64> paintedMs;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        count += event->type() == QEvent::Paint;
+        if (event->type() == QEvent::Paint)
+            paintedMs << clock.elapsed();
         return false;
     }
 };
@@ -162,7 +168,7 @@ struct PrintOutcome
 {
     int printingBoxes = 0;   // the printing box, seen while it was up
     bool printingBoxStays = true; // Escape does not close it
-    qint64 repaintMs = -1;   // from an update of the window to its paint, while printing
+    qint64 longestUnpaintedMs = -1; // while the window was asked to repaint all along
     QStringList boxClasses;  // the other modal windows
     QStringList boxTexts;
     QList<QMessageBox::Icon> boxIcons;
@@ -228,12 +234,6 @@ PrintOutcome TestPrint::clickPrint()
         auto* box = qobject_cast<QMessageBox*>(modal);
         if (box && box->text() == PrintingText) {
             ++outcome.printingBoxes;
-            const int paintsBefore = m_paints->count;
-            QElapsedTimer sinceUpdate;
-            sinceUpdate.start();
-            m_form->update();
-            if (QTest::qWaitFor([&] { return m_paints->count > paintsBefore; }, 2000))
-                outcome.repaintMs = sinceUpdate.elapsed();
             PressKey(modal, Qt::Key_Escape);
             outcome.printingBoxStays = outcome.printingBoxStays && modal->isVisible();
             return;
@@ -245,10 +245,23 @@ PrintOutcome TestPrint::clickPrint()
         outcome.boxIcons << (box ? box->icon() : QMessageBox::NoIcon);
         ForceShut(modal);
     };
+    // A window whose event loop runs paints soon after each of these.
+    QTimer updates;
+    QObject::connect(&updates, &QTimer::timeout, m_form.get(), [this] { m_form->update(); });
+    updates.start(20);
+    m_paints->paintedMs.clear();
+    const qint64 clickedMs = m_paints->clock.elapsed();
     sinceClick.start();
     const ModalRun run = RunAnsweringModals(
         [&] { QTest::mouseClick(button(u"Command4"_s), Qt::LeftButton); }, {answer, answer, answer, answer}, 20000);
     outcome.forced = run.forced;
+    QList<qint64> painted = m_paints->paintedMs;
+    painted << m_paints->clock.elapsed();
+    qint64 last = clickedMs;
+    for (const qint64 paintedMs : std::as_const(painted)) {
+        outcome.longestUnpaintedMs = qMax(outcome.longestUnpaintedMs, paintedMs - last);
+        last = paintedMs;
+    }
     return outcome;
 }
 
@@ -445,8 +458,8 @@ void TestPrint::printFaultIsReported()
     const QString textBefore = text1();
     const QStringList figuresBefore = figures();
     const PrintOutcome outcome = clickPrint();
-    qInfo("%s: box after %lld ms; printing box seen %d times, window repainted after %lld ms",
-          QTest::currentDataTag(), outcome.firstBoxMs, outcome.printingBoxes, outcome.repaintMs);
+    qInfo("%s: box after %lld ms; printing box seen %d times; the window went at most %lld ms unpainted",
+          QTest::currentDataTag(), outcome.firstBoxMs, outcome.printingBoxes, outcome.longestUnpaintedMs);
 
     QVERIFY(!outcome.forced);
     QCOMPARE(outcome.boxClasses, QStringList{u"QMessageBox"_s});
@@ -461,8 +474,8 @@ void TestPrint::printFaultIsReported()
         // shows that it is printing; the user hears within seconds.
         QCOMPARE(outcome.printingBoxes, 1);
         QVERIFY2(outcome.printingBoxStays, "Escape closed the printing box");
-        QVERIFY2(outcome.repaintMs >= 0 && outcome.repaintMs < 200,
-                 qPrintable(u"repainted after %1 ms"_s.arg(outcome.repaintMs)));
+        QVERIFY2(outcome.longestUnpaintedMs < 200,
+                 qPrintable(u"the window went %1 ms unpainted"_s.arg(outcome.longestUnpaintedMs)));
         QVERIFY2(outcome.firstBoxMs < 10000, qPrintable(u"box after %1 ms"_s.arg(outcome.firstBoxMs)));
     } else {
         QString jobs;

@@ -38,6 +38,9 @@ constexpr std::chrono::milliseconds ServerPatience = 5s;
 // libcups looks at the deadline this often while it waits for the server.
 constexpr double ServerPollSeconds = 0.25;
 
+// A print that takes longer than this shows that it is printing.
+constexpr std::chrono::milliseconds PrintingBoxDelay = 200ms;
+
 const QString PrintingText = u"印刷中…"_s;
 const QString NoPrinterText = u"プリンタが見つかりません。プリンタを設定してから、もう一度印刷して下さい。"_s;
 const QString NoDefaultPrinterText =
@@ -45,7 +48,7 @@ const QString NoDefaultPrinterText =
 const QString ServerSilentText =
     u"印刷サーバーが応答しません。印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
 const QString ServerUnreachableText =
-    u"印刷サーバーに接続できません。印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
+    u"印刷サーバーに接続できません。プリンタと印刷サーバーの設定を確かめてから、もう一度印刷して下さい。"_s;
 const QString DefaultPrinterGoneText =
     u"既定のプリンタ「%1」が見つかりません。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
 const QString RefusedText =
@@ -227,11 +230,14 @@ void SubmitPdf(const QDeadlineTimer& deadline, const std::string& printer, const
         server.failLastRequest(printer);
 }
 
-// Runs work on a thread of its own while the window goes on painting, and
-// gives up at the deadline. The worker owns everything it uses, so one left
-// behind may finish later without harm.
+// Runs work on a thread of its own and gives up at the deadline. The worker
+// owns everything it uses, so one left behind may finish later without harm.
+// Meanwhile the window goes on painting; input waits: held back at first, then
+// blocked by the printing box, which comes up when the print is slow, so that
+// a quick print does not flash it.
 template <typename Result>
-Result RunOffGuiThread(std::function<Result()> work, const QDeadlineTimer& deadline)
+Result RunOffGuiThread(std::function<Result()> work, const QDeadlineTimer& deadline, QWidget& printingBox,
+                       const QDeadlineTimer& printingBoxDue)
 {
     auto promise = std::make_shared<std::promise<Result>>();
     std::future<Result> result = promise->get_future();
@@ -249,14 +255,13 @@ Result RunOffGuiThread(std::function<Result()> work, const QDeadlineTimer& deadl
     }).detach();
 
     const auto ready = [&result] { return result.wait_for(0s) == std::future_status::ready; };
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (ready() || deadline.hasExpired())
-            loop.quit();
-    });
-    poll.start(10);
-    loop.exec();
+    while (!ready() && !deadline.hasExpired()) {
+        if (!printingBox.isVisible() && printingBoxDue.hasExpired())
+            printingBox.show();
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec(printingBox.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
     if (!ready())
         Fail(ServerSilentText);
     return result.get();
@@ -300,21 +305,23 @@ QByteArray PagePdf(QWidget& window, const Paper& paper)
 void PrintWindow(QWidget& window)
 {
     const QDeadlineTimer deadline(ServerPatience);
+    const QDeadlineTimer printingBoxDue(PrintingBoxDelay);
     const std::string title = window.windowTitle().toStdString();
     Destination destination;
     {
-        // Shows that the print is under way and keeps input away from the
+        // Shows that a slow print is under way and keeps input away from the
         // window until it ends; it has no button and cannot be closed.
         QMessageBox printing(QMessageBox::NoIcon, window.windowTitle(), PrintingText, QMessageBox::NoButton, &window);
         printing.setStandardButtons(QMessageBox::NoButton);
         printing.setTextFormat(Qt::PlainText);
         printing.setWindowModality(Qt::ApplicationModal);
-        printing.show();
 
-        destination = RunOffGuiThread<Destination>([deadline] { return FindDefaultPrinter(deadline); }, deadline);
+        destination = RunOffGuiThread<Destination>([deadline] { return FindDefaultPrinter(deadline); }, deadline,
+                                                   printing, printingBoxDue);
         const QByteArray pdf = PagePdf(window, destination.paper);
-        RunOffGuiThread<void>([deadline, printer = destination.name, title, pdf] { SubmitPdf(deadline, printer, title, pdf); },
-                              deadline);
+        RunOffGuiThread<void>(
+            [deadline, printer = destination.name, title, pdf] { SubmitPdf(deadline, printer, title, pdf); }, deadline,
+            printing, printingBoxDue);
     }
     if (destination.paused) {
         QMessageBox held(QMessageBox::Information, window.windowTitle(),
