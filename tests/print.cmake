@@ -8,3 +8,13 @@ set_tests_properties(tst_print PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR}"
   LABELS print
   TIMEOUT 300)
+
+# Bold type and seams on the printed page, against the window on screen.
+add_executable(tst_printed_page ${CMAKE_CURRENT_LIST_DIR}/tst_printed_page.cpp)
+target_link_libraries(tst_printed_page PRIVATE feecalc_window Qt6::Test Qt6::Widgets)
+add_test(NAME tst_printed_page
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-private-cups.sh $<TARGET_FILE:tst_printed_page>)
+set_tests_properties(tst_printed_page PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR}"
+  LABELS print
+  TIMEOUT 300)

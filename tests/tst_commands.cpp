@@ -36,6 +36,8 @@ private slots:
     void commaLocaleSeparator();
     void amountOutOfRangeIsReported();
     void printWithoutPrinterIsReported();
+    void keysClickTheFocusedButton_data();
+    void keysClickTheFocusedButton();
     void closingEndsTheProgram_data();
     void closingEndsTheProgram();
 
@@ -196,6 +198,51 @@ void TestCommands::printWithoutPrinterIsReported()
     QVERIFY2(message.contains(u"プリンタ"_s), qPrintable(message));
     QVERIFY(window->findChild<QPushButton*>(u"Command4"_s)->isVisible());
     QCOMPARE(figures(), before);
+}
+
+void TestCommands::keysClickTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    const struct { const char* name; int key; Qt::KeyboardModifiers modifiers; } keys[] = {
+        {"Space", Qt::Key_Space, Qt::NoModifier},
+        {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    for (const QString& button : {u"Command1"_s, u"Command5"_s})
+        for (const auto& key : keys)
+            QTest::addRow("%s on %s", key.name, qPrintable(button)) << button << key.key << key.modifiers;
+}
+
+// Tabbed to and pressed as a keyboard user would: the calculate button shows
+// the figures, the guidance button its box, exactly once.
+void TestCommands::keysClickTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    text1->setText(u"8000000"_s);
+    auto* target = window->findChild<QPushButton*>(button);
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
+    while (QApplication::focusWidget() != target && QApplication::focusWidget())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), target);
+
+    int clicks = 0;
+    connect(target, &QPushButton::clicked, this, [&] { ++clicks; });
+    QString title;
+    const ModalRun run = RunAnsweringModals([&] { QTest::keyClick(target, Qt::Key(key), modifiers); },
+                                            {[&](QWidget* modal) {
+                                                title = modal->windowTitle();
+                                                qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+                                            }});
+    QCOMPARE(clicks, 1);
+    if (button == u"Command1")
+        QCOMPARE(figures().first(), u"49"_s);
+    else
+        QCOMPARE(title, u"多種多様な計算の一例です"_s);
+    QCOMPARE(run.opened, button == u"Command1" ? 0 : 1);
 }
 
 void TestCommands::closingEndsTheProgram_data()

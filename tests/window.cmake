@@ -22,3 +22,8 @@ foreach(ratio 1.5 2)
   set_tests_properties(tst_window_at_${ratio} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR};QT_SCALE_FACTOR=${ratio}")
 endforeach()
+fee_add_qt_test(tst_toolkit_texts SOURCES tst_toolkit_texts.cpp modalhelper.h LIBS feecalc_window)
+fee_add_qt_test(tst_figurefields SOURCES tst_figurefields.cpp LIBS feecalc_window)
+add_test(NAME tst_figurefields_at_2 COMMAND tst_figurefields)
+set_tests_properties(tst_figurefields_at_2 PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR};QT_SCALE_FACTOR=2")

@@ -1,9 +1,26 @@
 #include "window/devicetext.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
+// From this pixel size on Qt draws glyphs as outlines rather than from its
+// glyph cache, and the outlines lose the synthesised bold altogether.
+constexpr int LargestCachedGlyph = 63;
+// FreeType widens a synthesised bold glyph by a 24th of its size.
+constexpr qreal SynthesisedBoldWidening = 1.0 / 24;
+
+bool HasSynthesisedBold(const QFont& font)
+{
+    if (!font.bold())
+        return false;
+    const QFontInfo info(font);
+    return !QFontDatabase::bold(info.family(), info.styleName());
+}
+
 // A page image fitted to the paper scales its two axes by a hair apart; the
 // glyphs then follow the vertical scale and their places the exact mapping.
 constexpr qreal AxisTolerance = 0.02;
@@ -49,7 +66,20 @@ void DrawDeviceText(QPainter& painter, QPointF baseline, const QString& text)
     // The world transform that makes the whole transform the identity: from
     // here on coordinates are device pixels. The clip stays where it was.
     painter.setWorldTransform(device.inverted() * painter.worldTransform());
-    painter.setFont(FontAtScale(painter.font(), scale));
-    painter.drawText(atDevice, text);
+    const QFont font = FontAtScale(painter.font(), scale);
+    if (font.pixelSize() > LargestCachedGlyph && HasSynthesisedBold(font)) {
+        // The bold made by hand, as FreeType makes it: the outline widened
+        // by a stroke of the same width.
+        QPainterPath outline;
+        outline.addText(atDevice, font, text);
+        const QBrush ink = painter.pen().brush();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.fillPath(outline, ink);
+        painter.strokePath(outline, QPen(ink, font.pixelSize() * SynthesisedBoldWidening, Qt::SolidLine,
+                                         Qt::RoundCap, Qt::RoundJoin));
+    } else {
+        painter.setFont(font);
+        painter.drawText(atDevice, text);
+    }
     painter.restore();
 }

@@ -1,0 +1,276 @@
+// Bold type on the printed page and on a high-DPI screen: each control's ink
+// must match the window at pixel ratio 1. Qt draws synthesised bold faint
+// through a scaling transform, and the window's Japanese faces have no bold
+// of their own. Runs under scripts/with-private-cups.sh.
+#include "window/fixedlabel.h"
+#include "window/form2.h"
+#include "window/printwindow.h"
+#include "window/wrappingbutton.h"
+
+#include <QAbstractButton>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int PageDpi = 300;
+
+bool RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Prints the widget as the print button does and returns the page at PageDpi;
+// a box the print shows (an error) is closed and its text kept in *report.
+QImage PrintedPage(QWidget& widget, QString* report)
+{
+    const QString pdf = qEnvironmentVariable("FEE_PRINT_PDF");
+    QFile::remove(pdf);
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && !box->buttons().isEmpty()) {
+            *report += box->text();
+            box->buttons().first()->click();
+        }
+    });
+    closer.start(50);
+    PrintWindow(widget);
+    closer.stop();
+
+    const QDeadlineTimer deadline(60000);
+    qint64 lastSize = -1;
+    while (!deadline.hasExpired()) {
+        QTest::qWait(200);
+        const qint64 size = QFileInfo(pdf).size();
+        if (size > 0 && size == lastSize && RunTool(u"pdfinfo"_s, {pdf}))
+            break;
+        lastSize = size;
+    }
+    const QString prefix = QFileInfo(pdf).absolutePath() + u"/ink-page"_s;
+    if (!RunTool(u"pdftoppm"_s, {u"-r"_s, QString::number(PageDpi), u"-png"_s, u"-singlefile"_s, pdf, prefix}))
+        return {};
+    return QImage(prefix + u".png"_s).convertToFormat(QImage::Format_RGB32);
+}
+
+QRect NonWhiteBounds(const QImage& page)
+{
+    int left = page.width(), top = page.height(), right = -1, bottom = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            if (qRed(line[x]) >= 250 && qGreen(line[x]) >= 250 && qBlue(line[x]) >= 250)
+                continue;
+            left = qMin(left, x), right = qMax(right, x), top = qMin(top, y), bottom = qMax(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QRgb MostCommonColour(const QImage& image, const QRect& area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y) & 0xffffff];
+    QRgb colour = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), colour = it.key();
+    return colour;
+}
+
+double Distance(QRgb a, QRgb b)
+{
+    return (qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b))) / (3 * 255.0);
+}
+
+// The ink of an area: the mean distance of its pixels from the background,
+// from 0 (none) to 1. A mean does not depend on the resolution, so areas at
+// any scale compare directly. The background is the area's most common
+// colour, or each row's where it shades from top to bottom (a button).
+double InkShare(const QImage& image, const QRect& area, bool shaded)
+{
+    const QRect inside = area & image.rect();
+    if (inside.isEmpty())
+        return 0;
+    const QRgb flat = MostCommonColour(image, inside);
+    double ink = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const QRgb background = shaded ? MostCommonColour(image, QRect(inside.left(), y, inside.width(), 1)) : flat;
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ink += Distance(image.pixel(x, y), background);
+    }
+    return ink / (qreal(inside.width()) * inside.height());
+}
+
+// A control's area in window pixels, in from its frame so that only its text counts.
+QRect TextArea(const QWidget* control)
+{
+    const auto* label = qobject_cast<const FixedLabel*>(control);
+    const int inset = label && !label->hasSunkenBorder() ? 1 : 4;
+    return control->geometry().adjusted(inset, inset, -inset, -inset);
+}
+
+bool IsButton(const QWidget* control)
+{
+    return qobject_cast<const QAbstractButton*>(control);
+}
+
+QRectF Scaled(const QRect& area, qreal sx, qreal sy, QPointF origin = {})
+{
+    return {origin.x() + area.x() * sx, origin.y() + area.y() * sy, area.width() * sx, area.height() * sy};
+}
+
+} // namespace
+
+// libcups 2.4.2 leaks a few strings of the PPD cache it builds; the leak
+// checker of the sanitizer builds reads this.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:_ppdCacheCreateWithPPD\n";
+}
+
+class TestPrintedPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void inkMatchesTheScreen_data();
+    void inkMatchesTheScreen();
+    void noSeamsBetweenLabels();
+
+private:
+    Form2* window = nullptr;
+    QImage screen;      // the window at ratio 1
+    QImage ratio2;      // the window drawn at ratio 2
+    QImage page;        // the printed page
+    QRect windowOnPage; // where the window lies on it
+};
+
+void TestPrintedPage::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("FEE_PRINT_PDF"), "run this test through scripts/with-private-cups.sh");
+    window = new Form2;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->findChild<QLineEdit*>(u"Text1"_s)->setText(u"8000000"_s);
+    window->findChild<QPushButton*>(u"Command1"_s)->click();
+
+    screen = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(screen.size(), window->size());
+    ratio2 = QImage(window->size() * 2, QImage::Format_RGB32);
+    ratio2.setDevicePixelRatio(2);
+    window->render(&ratio2);
+
+    // As the print button prints it: without the button.
+    auto* printButton = window->findChild<QPushButton*>(u"Command4"_s);
+    printButton->hide();
+    QString report;
+    page = PrintedPage(*window, &report);
+    printButton->show();
+    QVERIFY2(report.isEmpty(), qPrintable(report));
+    QVERIFY(!page.isNull());
+    windowOnPage = NonWhiteBounds(page);
+    QVERIFY(!windowOnPage.isEmpty());
+}
+
+void TestPrintedPage::cleanupTestCase()
+{
+    delete window;
+}
+
+void TestPrintedPage::inkMatchesTheScreen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("onPage");
+    const QRect client = QRect(QPoint(), QSize(712, 639));
+    const auto controls = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* control : controls) {
+        const QString name = control->objectName();
+        // Label1 lies under everything; the print button is not printed.
+        if (name == u"Label1" || name == u"Command4" || !client.contains(control->geometry()))
+            continue;
+        if (InkShare(screen, TextArea(control), IsButton(control)) < 0.005)
+            continue;
+        QTest::addRow("%s on the page", qPrintable(name)) << name << true;
+        QTest::addRow("%s at ratio 2", qPrintable(name)) << name << false;
+    }
+}
+
+void TestPrintedPage::inkMatchesTheScreen()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, onPage);
+    const QWidget* control = window->findChild<QWidget*>(name);
+    QVERIFY(control);
+    const QRect area = TextArea(control);
+    const bool shaded = IsButton(control);
+    const double atRatio1 = InkShare(screen, area, shaded);
+    double ink = 0;
+    if (onPage) {
+        const qreal sx = qreal(windowOnPage.width()) / window->width();
+        const qreal sy = qreal(windowOnPage.height()) / window->height();
+        ink = InkShare(page, Scaled(area, sx, sy, windowOnPage.topLeft()).toAlignedRect().adjusted(1, 1, -1, -1), shaded);
+    } else {
+        ink = InkShare(ratio2, Scaled(area, 2, 2).toRect(), shaded);
+    }
+    const double ratio = ink / atRatio1;
+    const bool bold = control->font().bold();
+    qInfo("%s %s %s ink ratio %.2f", qPrintable(name), bold ? "bold" : "regular", onPage ? "page" : "ratio 2", ratio);
+    QVERIFY2(ratio > 0.9 && ratio < 1.1, qPrintable(u"%1: ink %2 of the screen's"_s.arg(name).arg(ratio, 0, 'f', 2)));
+}
+
+// Labels of one colour side by side, on a background of another, with their
+// edges between the page's pixels: a seam would show the background through.
+void TestPrintedPage::noSeamsBetweenLabels()
+{
+    QWidget sheet;
+    sheet.resize(window->size());
+    sheet.setAutoFillBackground(true);
+    QPalette white = sheet.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    sheet.setPalette(white);
+    const QColor grey(128, 128, 128);
+    for (int i = 0; i < 40; ++i) {
+        auto* label = new FixedLabel(&sheet);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Button, grey);
+        label->setPalette(palette);
+        label->setBackgroundRole(QPalette::Button);
+        label->setGeometry(100 + 7 * i, 100, 7, 300);
+    }
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+
+    QString report;
+    const QImage sheetPage = PrintedPage(sheet, &report);
+    QVERIFY2(report.isEmpty(), qPrintable(report));
+    QVERIFY(!sheetPage.isNull());
+    const QRect band = NonWhiteBounds(sheetPage).adjusted(3, 3, -3, -3);
+    QVERIFY(!band.isEmpty());
+    int light = 0;
+    for (int x = band.left(); x <= band.right(); ++x) {
+        const QRgb pixel = sheetPage.pixel(x, band.center().y());
+        light += qGray(pixel) > grey.lightness() + 8;
+    }
+    QVERIFY2(light == 0, qPrintable(u"%1 light columns across %2 px of grey"_s.arg(light).arg(band.width())));
+}
+
+QTEST_MAIN(TestPrintedPage)
+#include "tst_printed_page.moc"
