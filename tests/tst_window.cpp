@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -206,6 +208,25 @@ void TestWindow::buttonCaptionsWrap()
             lines.append(line);
     }
     QCOMPARE(lines, visibleLines);
+
+    // Each line's words, as drawn, stand in the middle of the button: the
+    // blanks where a line broke are not centred with them.
+    const QImage image = button->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const qreal lineSpacing = QFontMetricsF(button->font(), button).lineSpacing();
+    const int count = int(button->captionLines().size());
+    const qreal top = (button->height() - count * lineSpacing) / 2;
+    for (int i = 0; i < count; ++i) {
+        int left = image.width(), right = -1;
+        for (int y = qCeil((top + i * lineSpacing) * ratio); y < (top + (i + 1) * lineSpacing) * ratio; ++y)
+            for (int x = qRound(4 * ratio); x < image.width() - 4 * ratio; ++x)
+                if (qGray(image.pixel(x, y)) < 96)
+                    left = qMin(left, x), right = qMax(right, x);
+        QVERIFY2(right >= left, qPrintable(u"line %1 of %2 shows no ink"_s.arg(i + 1).arg(name)));
+        const qreal centre = (left + right + 1) / 2.0 / ratio;
+        QVERIFY2(qAbs(centre - button->width() / 2.0) <= 2,
+                 qPrintable(u"line %1 of %2 centred at %3 of %4"_s.arg(i + 1).arg(name).arg(centre).arg(button->width())));
+    }
 }
 
 void TestWindow::clientAreaAndFrame()
