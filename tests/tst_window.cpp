@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QValidator>
 
 using namespace Qt::StringLiterals;
 
@@ -97,7 +98,11 @@ void TestWindow::controlMatchesTable()
         QVERIFY(input);
         QCOMPARE(input->text(), u"0"_s);
         QVERIFY(input->alignment() & Qt::AlignRight);
-        QVERIFY(!input->validator());
+        if (const QValidator* validator = input->validator()) { // no character filter, only a length bound
+            QString anyText = u"３,000,000円 -1e5 abc\t"_s;
+            int position = 0;
+            QCOMPARE(validator->validate(anyText, position), QValidator::Acceptable);
+        }
         break;
     }
     case ControlKind::Label: {

@@ -4,6 +4,7 @@
 #include "calc/figuretext.h"
 #include "guidance/guidance.h"
 #include "guidance/messages.h"
+#include "window/amountfield.h"
 #include "window/controls.h"
 #include "window/errorreport.h"
 #include "window/fixedlabel.h"
@@ -51,8 +52,7 @@ QWidget* CreateControl(const Control& control, QWidget* parent)
         break;
     }
     case ControlKind::Input: {
-        auto* input = new QLineEdit(control.text, parent);
-        input->setMaxLength(INT_MAX); // no limit of our own
+        auto* input = new AmountField(control.text, parent);
         input->setAlignment(control.alignment | Qt::AlignVCenter);
         input->setAccessibleName(AmountFieldName);
         widget = input;

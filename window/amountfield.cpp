@@ -1,0 +1,83 @@
+#include "window/amountfield.h"
+
+#include "guidance/guidance.h"
+#include "window/controls.h"
+
+#include <QApplication>
+#include <QValidator>
+
+using namespace Qt::StringLiterals;
+
+const QString AmountTooLongMessage = u"100,000文字を超える入力は受け付けられません。"_s;
+
+namespace {
+
+// Each blink repaints the whole text: about 1 % of a core at 10,000
+// characters, 5 % at 100,000. Past this length, far beyond any amount, the
+// cursor stands still instead.
+constexpr int SteadyCursorLength = 1000;
+
+// Any characters are welcome; only the length is bounded.
+class LengthValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override
+    {
+        return input.size() <= AmountField::MaximumLength ? Acceptable : Invalid;
+    }
+};
+
+// The flash time belongs to the application; every field holding a long text
+// shares one hold on it.
+int steadyHolds = 0;
+int desktopFlashTime = 0;
+
+} // namespace
+
+AmountField::AmountField(const QString& text, QWidget* parent)
+    : QLineEdit(text, parent)
+{
+    // One character past the limit gets in, so that the validator sees the
+    // edit overflow and Qt reverts all of it; maxLength alone would keep a cut
+    // paste. Bounding the insert also spares a huge paste its undo step per
+    // character.
+    setMaxLength(MaximumLength + 1);
+    setValidator(new LengthValidator(this));
+
+    // Qt reports a refusal once for the cut and once for the revert, from
+    // inside its edit; one box, once the edit is over.
+    connect(this, &QLineEdit::inputRejected, this, [this] {
+        if (m_refusalPending)
+            return;
+        m_refusalPending = true;
+        QMetaObject::invokeMethod(this, &AmountField::reportRefusal, Qt::QueuedConnection);
+    });
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString& current) { holdCursorSteady(current.size() > SteadyCursorLength); });
+}
+
+AmountField::~AmountField()
+{
+    holdCursorSteady(false);
+}
+
+void AmountField::reportRefusal()
+{
+    m_refusalPending = false;
+    ShowGuidance({WindowTitle, {AmountTooLongMessage}}, window());
+}
+
+void AmountField::holdCursorSteady(bool steady)
+{
+    if (steady == m_cursorHeldSteady)
+        return;
+    m_cursorHeldSteady = steady;
+    if (steady && steadyHolds++ == 0) {
+        desktopFlashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+    } else if (!steady && --steadyHolds == 0) {
+        QApplication::setCursorFlashTime(desktopFlashTime);
+    }
+}
