@@ -1,5 +1,6 @@
 // The built program in a real X server: a screenshot of its window, checked
 // for what a person would see, at device-pixel ratios 1 and 2.
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -114,6 +115,33 @@ void TestRealWindow::screenshot()
     for (qsizetype i = 1; i < inkRows.size(); ++i)
         bands += inkRows[i] > inkRows[i - 1] + 1;
     QVERIFY2(bands >= 3, qPrintable(QString::number(bands)));
+
+    // Pixel for pixel the window it was designed as: a change of what the
+    // window shows is made on purpose, with FEE_UPDATE_REFERENCE=1 writing
+    // the new reference. Only the text cursor, which blinks, may differ.
+    const QString reference = QStringLiteral(FEE_REFERENCE_DIR) + u"/window-ratio-"_s + scaleFactor + u".png"_s;
+    if (qEnvironmentVariableIntValue("FEE_UPDATE_REFERENCE")) {
+        QDir().mkpath(QStringLiteral(FEE_REFERENCE_DIR));
+        QVERIFY(shot.save(reference));
+        return;
+    }
+    QImage expected;
+    QVERIFY2(expected.load(reference), qPrintable(u"no reference image "_s + reference));
+    expected = expected.convertToFormat(shot.format());
+    QCOMPARE(expected.size(), shot.size());
+    const QRect text1 = pixels(Twips(2640, 840, 3495, 630));
+    const QRect cursor(text1.right() - qRound(12 * scale), text1.top(), qRound(12 * scale), text1.height());
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) != expected.pixel(x, y) && !cursor.contains(x, y) && differing++ == 0)
+                first = {x, y};
+    if (differing > 0)
+        shot.save(QDir::temp().filePath(u"feecalc-window-ratio-"_s + scaleFactor + u".png"_s));
+    QVERIFY2(differing == 0, qPrintable(u"%1 pixels differ from %2, the first at %3,%4; the shot is in %5"_s
+                                            .arg(differing).arg(reference).arg(first.x()).arg(first.y())
+                                            .arg(QDir::tempPath())));
 }
 
 QTEST_MAIN(TestRealWindow)

@@ -11,7 +11,8 @@ fee_add_qt_test(tst_realwindow SOURCES tst_realwindow.cpp LIBS Qt6::Gui LABELS x
 target_compile_definitions(tst_realwindow PRIVATE
   FEE_SCREENSHOT_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/xvfb-screenshot.sh"
   FEE_GRAB_TOOL="$<TARGET_FILE:fee_grabwindow>"
-  FEE_PROGRAM="$<TARGET_FILE:feecalc>")
+  FEE_PROGRAM="$<TARGET_FILE:feecalc>"
+  FEE_REFERENCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/reference")
 add_dependencies(tst_realwindow fee_grabwindow feecalc)
 fee_add_qt_test(tst_guidance_buttons SOURCES tst_guidance_buttons.cpp modalhelper.h LIBS feecalc_window)
 fee_add_qt_test(tst_accessibility SOURCES tst_accessibility.cpp LIBS feecalc_window)
@@ -27,3 +28,6 @@ fee_add_qt_test(tst_figurefields SOURCES tst_figurefields.cpp LIBS feecalc_windo
 add_test(NAME tst_figurefields_at_2 COMMAND tst_figurefields)
 set_tests_properties(tst_figurefields_at_2 PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR};QT_SCALE_FACTOR=2")
+
+# Long text into the amount field by every route: kept up to the limit, refused whole beyond.
+fee_add_qt_test(tst_paste SOURCES tst_paste.cpp modalhelper.h LIBS feecalc_window)
