@@ -1,0 +1,236 @@
+// Long text into the amount field by the ways a user brings it: Ctrl+V, the
+// field's context menu, a drop and an input method. Up to the limit it is
+// kept whole; beyond it the edit is refused whole and a box says why.
+#include "modalhelper.h"
+#include "window/amountfield.h"
+#include "window/fixedlabel.h"
+#include "window/form2.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Route { CtrlV, ContextMenu, Drop, InputMethod };
+
+constexpr int Limit = AmountField::MaximumLength;
+
+QString Digits(qsizetype characters)
+{
+    QString text;
+    text.reserve(characters);
+    while (text.size() < characters)
+        text += u"1234567890"_s;
+    text.truncate(characters);
+    return text;
+}
+
+} // namespace
+
+class TestPaste : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void longText_data();
+    void longText();
+    void calculationAfterLongPaste_data();
+    void calculationAfterLongPaste();
+    void longTextHoldsTheCursorSteadyUntilCleared();
+
+private:
+    void bring(Route route, const QString& text);
+    void clickButton(const QString& name);
+
+    Form2* window = nullptr;
+    QLineEdit* text1 = nullptr;
+};
+
+void TestPaste::init()
+{
+    window = new Form2;
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    text1 = window->findChild<QLineEdit*>(u"Text1"_s);
+    QVERIFY(text1);
+    text1->setFocus();
+    QTRY_VERIFY(text1->hasFocus());
+}
+
+void TestPaste::cleanup()
+{
+    delete window;
+    window = nullptr;
+    QApplication::clipboard()->clear();
+}
+
+void TestPaste::clickButton(const QString& name)
+{
+    QTest::mouseClick(window->findChild<QPushButton*>(name), Qt::LeftButton);
+}
+
+// Puts the text into the field at its cursor the way the route's user would.
+void TestPaste::bring(Route route, const QString& text)
+{
+    switch (route) {
+    case Route::CtrlV:
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Route::ContextMenu: {
+        QApplication::clipboard()->setText(text);
+        const QPoint inside = text1->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, inside, text1->mapToGlobal(inside));
+        QApplication::sendEvent(text1, &request);
+        QMenu* menu = text1->findChild<QMenu*>(u"qt_edit_menu"_s);
+        QVERIFY(menu);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        // Qt names the menu's actions only from 6.5 on; the paste entry shows its shortcut.
+        const QString pasteKeys = u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().endsWith(pasteKeys))
+                paste = action;
+        }
+        QVERIFY(paste && paste->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        break;
+    }
+    case Route::Drop: {
+        QMimeData data;
+        data.setText(text);
+        // At the right end of the right-aligned text: after its last character.
+        const QPointF end(text1->width() - 4, text1->height() / 2.0);
+        QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(text1, &enter);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(text1, &drop);
+        break;
+    }
+    case Route::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(text1, &commit);
+        break;
+    }
+    }
+}
+
+void TestPaste::longText_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<qsizetype>("brought");
+    QTest::addColumn<bool>("kept");
+
+    const std::pair<const char*, Route> routes[] = {
+        {"Ctrl+V", Route::CtrlV},
+        {"context menu", Route::ContextMenu},
+        {"drop", Route::Drop},
+        {"input method", Route::InputMethod},
+    };
+    for (const auto& [name, route] : routes) {
+        const QString amount = u"8000000"_s;
+        QTest::addRow("%s: the limit into an empty field", name) << route << QString() << qsizetype(Limit) << true;
+        QTest::addRow("%s: filling up to the limit", name) << route << amount << Limit - amount.size() << true;
+        QTest::addRow("%s: one beyond the limit", name) << route << amount << Limit - amount.size() + 1 << false;
+        QTest::addRow("%s: 10 MiB", name) << route << amount << qsizetype(10 << 20) << false;
+    }
+}
+
+void TestPaste::longText()
+{
+    QFETCH(Route, route);
+    QFETCH(QString, before);
+    QFETCH(qsizetype, brought);
+    QFETCH(bool, kept);
+
+    text1->setText(before);
+    text1->end(false);
+    text1->repaint(); // a drop lands where the user sees the text
+    const QString text = Digits(brought);
+    QString boxText;
+    const ModalRun run = RunAnsweringModals(
+        [&] {
+            bring(route, text);
+            QCoreApplication::processEvents(); // the box comes once the edit is over
+        },
+        {[&](QWidget* box) {
+            if (auto* messageBox = qobject_cast<QMessageBox*>(box))
+                boxText = messageBox->text();
+            PressKey(box, Qt::Key_Return);
+        }});
+    QVERIFY(!run.forced);
+
+    if (kept) {
+        QCOMPARE(run.opened, 0);
+        QCOMPARE(text1->text().size(), before.size() + text.size());
+        QCOMPARE(text1->text(), before + text);
+    } else {
+        QCOMPARE(run.opened, 1);
+        QCOMPARE(boxText, AmountTooLongMessage);
+        QCOMPARE(text1->text(), before);
+    }
+}
+
+void TestPaste::calculationAfterLongPaste_data()
+{
+    QTest::addColumn<QString>("pasted");
+    const QString amount = u"8000000"_s;
+    QTest::newRow("blanks after the amount") << amount + QString(Limit - amount.size(), u' ');
+    QTest::newRow("digits after a comma") << amount + u","_s + Digits(Limit - amount.size() - 1);
+}
+
+void TestPaste::calculationAfterLongPaste()
+{
+    QFETCH(QString, pasted);
+    QCOMPARE(pasted.size(), Limit);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(text1->text(), pasted);
+
+    clickButton(u"Command1"_s);
+    const QStringList fields = {u"Label5"_s, u"Label11"_s, u"Label15"_s, u"Label6"_s, u"Label12"_s, u"Label16"_s};
+    const QStringList expected = {u"49"_s, u"34.3"_s, u"63.7"_s, u"98"_s, u"68.6"_s, u"127.4"_s};
+    for (int i = 0; i < fields.size(); ++i)
+        QCOMPARE(window->findChild<FixedLabel*>(fields[i])->text(), expected[i]);
+    QCOMPARE(text1->text(), pasted);
+}
+
+// The blink repaints the whole text, so a long one holds the cursor steady;
+// the desktop's blink comes back with a short text.
+void TestPaste::longTextHoldsTheCursorSteadyUntilCleared()
+{
+    const int desktopFlashTime = QApplication::cursorFlashTime();
+    QVERIFY(desktopFlashTime > 0);
+    bring(Route::CtrlV, Digits(5000));
+    QCOMPARE(QApplication::cursorFlashTime(), 0);
+    clickButton(u"Command2"_s);
+    QCOMPARE(text1->text(), u"0"_s);
+    QCOMPARE(QApplication::cursorFlashTime(), desktopFlashTime);
+
+    bring(Route::CtrlV, Digits(5000));
+    QCOMPARE(QApplication::cursorFlashTime(), 0);
+    delete window;
+    window = nullptr;
+    QCOMPARE(QApplication::cursorFlashTime(), desktopFlashTime);
+}
+
+QTEST_MAIN(TestPaste)
+#include "tst_paste.moc"
