@@ -171,7 +171,7 @@ int MeasureOne(qsizetype characters)
     QTest::qWait(300);
     const long afterClearKilobytes = StatusKilobytes("VmRSS:") - idleKilobytes;
 
-    std::printf("paste of %lld characters: %s (field holds %lld, %d box%s), paste %.3f s\n",
+    std::printf("paste of %lld characters: %s (field holds %lld, %d box%s), handled in %.3f s with any box\n",
                 static_cast<long long>(characters), kept == characters ? "kept whole" : "refused",
                 static_cast<long long>(kept), boxes, boxes == 1 ? "" : "es", pasteSeconds);
     std::printf("  CPU with the cursor in the field%s: %.2f %% of a core (idle window %.2f %%); ratio to goal %.0f %% = "
