@@ -1,9 +1,11 @@
 #include "calc/fees.h"
 
 #include <cmath>
+#include <string>
 
-FeeArithmeticError::FeeArithmeticError()
-    : std::runtime_error("金額が大きすぎるか正しくないため、計算できません。")
+FeeArithmeticError::FeeArithmeticError(double amount)
+    : std::domain_error("no finite fee for the amount " + std::to_string(amount))
+    , m_amount(amount)
 {
 }
 
@@ -35,7 +37,7 @@ double Figure(double amount, double rate, std::optional<double> addend,
     if (WithTax)
         x = x * TaxFactor;
     if (!std::isfinite(x))
-        throw FeeArithmeticError();
+        throw FeeArithmeticError(amount);
     return x;
 }
 
@@ -44,7 +46,7 @@ double Figure(double amount, double rate, std::optional<double> addend,
 FeeFigures CalculateFees(double amount, bool WithTax)
 {
     if (!std::isfinite(amount))
-        throw FeeArithmeticError();
+        throw FeeArithmeticError(amount);
 
     const FeeBand &band = SelectFeeBand(amount);
     const auto retainer = [&](std::optional<double> rangeFactor) {

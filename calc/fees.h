@@ -45,11 +45,15 @@ struct FeeFigures
 
 // Thrown instead of returning a figure that is not a finite number; only a
 // non-finite amount (such as one typed beyond the range of a double) gets
-// here. what() is a UTF-8 message fit to show the user.
-class FeeArithmeticError : public std::runtime_error
+// here. It says what went wrong; how to tell the user is the window's.
+class FeeArithmeticError : public std::domain_error
 {
 public:
-    FeeArithmeticError();
+    explicit FeeArithmeticError(double amount);
+    double amount() const { return m_amount; }
+
+private:
+    double m_amount;
 };
 
 // The band the amount falls into, by the signed amount: each lower bound

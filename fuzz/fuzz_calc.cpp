@@ -163,8 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         } catch (const FeeArithmeticError &error) {
             if (std::isfinite(amount))
                 Fail("a finite amount gives figures", error.what());
-            if (std::string_view(error.what()).empty())
-                Fail("the error has a message");
+            if (!(error.amount() == amount) && !std::isnan(amount))
+                Fail("the error names the amount refused");
             continue;
         }
         if (!std::isfinite(amount))

@@ -1,6 +1,8 @@
 // The window's own commands: calculate, calculate with tax, clear, and the
 // error report for what a handler cannot do.
 #include "modalhelper.h"
+#include "calc/fees.h"
+#include "window/printwindow.h"
 #include "window/errorreport.h"
 #include "window/fixedlabel.h"
 #include "window/form2.h"
@@ -12,6 +14,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +41,8 @@ private slots:
     void commaLocaleSeparator();
     void amountOutOfRangeIsReported();
     void printWithoutPrinterIsReported();
+    void errorsAreReportedInJapanese_data();
+    void errorsAreReportedInJapanese();
     void keysClickTheFocusedButton_data();
     void keysClickTheFocusedButton();
     void closingEndsTheProgram_data();
@@ -198,6 +205,37 @@ void TestCommands::printWithoutPrinterIsReported()
     QVERIFY2(message.contains(u"プリンタ"_s), qPrintable(message));
     QVERIFY(window->findChild<QPushButton*>(u"Command4"_s)->isVisible());
     QCOMPARE(figures(), before);
+}
+
+void TestCommands::errorsAreReportedInJapanese_data()
+{
+    QTest::addColumn<std::function<void()>>("handler");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a print error") << std::function<void()>([] { throw PrintError(u"プリンタ「x」"_s); })
+                                   << u"プリンタ「x」"_s;
+    QTest::newRow("no figures") << std::function<void()>([] { throw FeeArithmeticError(HUGE_VAL); })
+                                << AmountOutOfRangeText;
+    QTest::newRow("a library's error") << std::function<void()>([] { throw std::logic_error("x"); })
+                                       << UnexpectedErrorText;
+    QTest::newRow("anything else") << std::function<void()>([] { throw 42; }) << UnexpectedErrorText;
+}
+
+// Whatever escapes a handler, the box has a sentence the user can read.
+void TestCommands::errorsAreReportedInJapanese()
+{
+    QFETCH(std::function<void()>, handler);
+    QFETCH(QString, message);
+    QString shown;
+    const ModalRun run = RunAnsweringModals([&] { RunReportingErrors(window, handler); },
+                                            {[&](QWidget* modal) {
+                                                auto* box = qobject_cast<QMessageBox*>(modal);
+                                                QVERIFY(box);
+                                                shown = box->text();
+                                                box->button(QMessageBox::Ok)->click();
+                                            }});
+    QCOMPARE(run.opened, 1);
+    QCOMPARE(shown, message);
+    QVERIFY(!shown.isEmpty());
 }
 
 void TestCommands::keysClickTheFocusedButton_data()

@@ -229,9 +229,10 @@ void TestFees::nonFiniteAmountIsRefused()
         CalculateFees(amount, withTax);
         QFAIL("no FeeArithmeticError");
     } catch (const FeeArithmeticError &error) {
-        const QString message = QString::fromUtf8(error.what());
-        QVERIFY(!message.isEmpty());
-        QVERIFY2(!message.contains(QChar::ReplacementCharacter), "message is not UTF-8");
+        // The amount refused, to the bit (NaN to NaN).
+        QCOMPARE(std::isnan(error.amount()), std::isnan(amount));
+        if (!std::isnan(amount))
+            QCOMPARE(error.amount(), amount);
     }
 }
 

@@ -1,17 +1,35 @@
 #include "window/errorreport.h"
 
+#include "calc/fees.h"
+#include "window/printwindow.h"
+
 #include <QMessageBox>
+
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
 const QString ErrorReportTitle = u"エラー"_s;
+const QString AmountOutOfRangeText = u"金額が大きすぎるか正しくないため、計算できません。"_s;
+const QString UnexpectedErrorText = u"予期しないエラーが発生しました。"_s;
 
 void ReportError(QWidget* window, const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, ErrorReportTitle,
-                    message.isEmpty() ? u"予期しないエラーが発生しました。"_s : message,
-                    QMessageBox::Ok, window);
+    QMessageBox box(QMessageBox::Critical, ErrorReportTitle, message, QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+void RunReportingErrors(QWidget* window, const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const PrintError& error) {
+        ReportError(window, error.message());
+    } catch (const FeeArithmeticError&) {
+        ReportError(window, AmountOutOfRangeText);
+    } catch (...) {
+        ReportError(window, UnexpectedErrorText);
+    }
 }

@@ -1,7 +1,5 @@
 #include "window/printwindow.h"
 
-#include "window/errorreport.h"
-
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -61,7 +59,7 @@ const QString FailedText = u"プリンタ「%1」への印刷に失敗しまし�
 
 [[noreturn]] void Fail(const QString& message)
 {
-    throw PrintError(message.toStdString());
+    throw PrintError(message);
 }
 
 // The paper the default printer uses, in millimetres: A4 with quarter-inch
