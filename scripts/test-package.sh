@@ -21,16 +21,8 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# The package goes to the scratch directory, so a package made by hand in the
-# build tree is neither used nor overwritten.
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
-  cat "$scratch/cpack.log" >&2
-  echo "FAIL: cpack" >&2
-  exit 1
-fi
-debs=("$scratch"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: expected one .deb, got: ${debs[*]}" >&2; exit 1; }
-deb=${debs[0]}
+here=$(dirname "$(realpath "$0")")
+deb=$("$here/make-deb.sh" "$build" "$scratch/out")
 
 dpkg-deb -I "$deb"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -47,14 +39,47 @@ dep_entry() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//' | awk -v name="
 for lib in libqt6widgets6 libqt6core6 libstdc++6 libc6; do
   dep_entry "$lib" | grep -Eq '^[^ ]+ \(>= [^)]+\)$' || fail "Depends lacks a versioned $lib (shlibdeps)"
 done
-for pkg in fonts-ipafont-gothic qt6-qpa-plugins; do
-  [ -n "$(dep_entry "$pkg")" ] || fail "Depends lacks $pkg"
-done
+# The window's Gothic face comes first, the other faces of its substitute
+# list are alternatives to it.
+fonts="fonts-ipafont-gothic | fonts-ipaexfont-gothic | fonts-vlgothic | fonts-takao-gothic | fonts-noto-cjk"
+tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//' | grep -qxF "$fonts" || fail "Depends lacks '$fonts'"
+[ -n "$(dep_entry qt6-qpa-plugins)" ] || fail "Depends lacks qt6-qpa-plugins"
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "Recommends is not qt6-wayland"
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
 echo "Contents:"
 (cd "$root" && find . -type f | sort)
+
+for file in usr/share/doc/feecalc/copyright usr/share/doc/feecalc/changelog.gz \
+            usr/share/man/man1/feecalc.1.gz \
+            usr/share/icons/hicolor/scalable/apps/org.example.feecalc.svg \
+            usr/share/icons/hicolor/48x48/apps/org.example.feecalc.png; do
+  [ -f "$root/$file" ] || fail "$file missing"
+done
+# Machine-readable copyright, MIT (Expat) with the licence's own holder line.
+copyright="$root/usr/share/doc/feecalc/copyright"
+if [ -f "$copyright" ]; then
+  head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    || fail "copyright is not in the machine-readable format"
+  holder=$(sed -n 's/^Copyright (c) //p' "$here/../LICENSE")
+  grep -qx "Copyright: $holder" "$copyright" || fail "copyright does not name '$holder' as LICENSE does"
+  grep -qx 'License: Expat' "$copyright" || fail "copyright does not name the Expat licence"
+fi
+# The changelog's latest entry is this version.
+if [ -n "$version" ] && [ -f "$root/usr/share/doc/feecalc/changelog.gz" ]; then
+  zcat "$root/usr/share/doc/feecalc/changelog.gz" | head -n 1 | grep -q "^feecalc ($version) " \
+    || fail "the changelog's latest entry is not version $version"
+fi
+if [ -f "$root/usr/share/man/man1/feecalc.1.gz" ]; then
+  warnings=$(zcat "$root/usr/share/man/man1/feecalc.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
+  [ -z "$warnings" ] || fail "manual page: $warnings"
+fi
+if [ -f "$root/usr/share/icons/hicolor/48x48/apps/org.example.feecalc.png" ]; then
+  file "$root/usr/share/icons/hicolor/48x48/apps/org.example.feecalc.png" | grep -q 'PNG image data, 48 x 48' \
+    || fail "the PNG icon is not 48x48"
+fi
+grep -qx 'Icon=org.example.feecalc' "$root"/usr/share/applications/*.desktop || fail "the desktop entry does not name the icon"
 
 program="$root/usr/bin/feecalc"
 [ -x "$program" ] || { echo "FAIL: usr/bin/feecalc missing or not executable" >&2; exit 1; }
@@ -87,13 +112,31 @@ mkdir -m 700 "$runtime"
 (cd "$scratch" && exec env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$program") \
   >"$scratch/run.log" 2>&1 &
 pid=$!
-sleep 2
-if ! kill -0 "$pid" 2>/dev/null; then
+# Up: the platform plugin is loaded, the window has been drawn (its Japanese
+# Gothic face is mapped) and the program waits in its event loop. A slow
+# machine gets 20 s.
+up=""
+for _ in $(seq 200); do
+  if ! kill -0 "$pid" 2>/dev/null; then break; fi
+  state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null || true)
+  maps=$(cat "/proc/$pid/maps" 2>/dev/null || true)
+  if [ "$state" = S ] && grep -q '/platforms/libqoffscreen\.so' <<<"$maps" \
+      && grep -Eqi '/fonts/.*(ipa|vlgothic|takao|notosanscjk)[^/]*$' <<<"$maps"; then
+    up=yes
+    break
+  fi
+  sleep 0.1
+done
+if [ -z "$up" ]; then
   status=0
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    status="still busy after 20 s"
+  fi
   wait "$pid" || status=$?
   pid=""
   cat "$scratch/run.log" >&2
-  echo "FAIL: the installed program ended within 2 s (exit status $status)" >&2
+  echo "FAIL: the installed program did not come up (exit status $status)" >&2
   exit 1
 fi
 kill "$pid"

@@ -1,4 +1,5 @@
-# Desktop entry, metainfo and the Debian package. They check files and an
+# Desktop entry, metainfo, the Debian package and the command line. The
+# package checks read files and an
 # unpacked program, not the build's code, so the sanitizer run leaves them out.
 get_property(feecalc_desktop_file GLOBAL PROPERTY FEECALC_DESKTOP_FILE)
 get_property(feecalc_metainfo_file GLOBAL PROPERTY FEECALC_METAINFO_FILE)
@@ -19,4 +20,39 @@ add_test(NAME package.deb
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
 set_tests_properties(package.deb PROPERTIES
   TIMEOUT 300
+  LABELS "nosanitize;package")
+
+# The command line: --help, --version, unknown options. It runs the program's
+# own code, so the sanitizer build runs it too.
+add_test(NAME app.command-line
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-command-line.sh $<TARGET_FILE:feecalc> ${PROJECT_VERSION})
+set_tests_properties(app.command-line PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR}"
+  LABELS "app")
+
+# lintian, hardening and the installed files read a .deb made by cpack from
+# this tree; cpack first brings the tree up to date, so no two of them run
+# at once.
+add_test(NAME package.lintian
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-lintian.sh ${CMAKE_BINARY_DIR})
+add_test(NAME package.hardening
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-hardening.sh ${CMAKE_BINARY_DIR} $<TARGET_FILE:feecalc>)
+set_tests_properties(package.deb package.lintian package.hardening PROPERTIES
+  RESOURCE_LOCK feecalc_cpack)
+set_tests_properties(package.lintian package.hardening PROPERTIES
+  TIMEOUT 300
+  LABELS "nosanitize;package")
+
+# Two scratch builds of the packaged targets give the same .deb.
+add_test(NAME package.reproducible
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-reproducible.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(package.reproducible PROPERTIES
+  TIMEOUT 900
+  LABELS "nosanitize;package")
+
+# The window on a headless Wayland compositor, at its design size.
+add_test(NAME package.wayland
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-wayland.sh $<TARGET_FILE:feecalc>)
+set_tests_properties(package.wayland PROPERTIES
+  TIMEOUT 120
   LABELS "nosanitize;package")

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Starts the program on a private headless weston and checks, from the
+# client's own Wayland protocol log, that its top-level window maps with a
+# 712x639 buffer and window geometry: the design size of the window, drawn
+# without client-side decorations.
+#
+#   scripts/test-wayland.sh PROGRAM
+set -euo pipefail
+
+[ $# -eq 1 ] || { echo "usage: $0 PROGRAM" >&2; exit 2; }
+program=$(realpath "$1")
+width=712
+height=639
+deadline_seconds=20
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/feecalc-wayland.XXXXXX")
+chmod 700 "$scratch"
+socket="feecalc-test-$$"
+weston_pid=""
+client_pid=""
+stop() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+cleanup() {
+  stop "$client_pid"
+  stop "$weston_pid"
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in weston client; do
+    [ -s "$scratch/$log.log" ] && { echo "--- $log log (last lines)" >&2; tail -n 30 "$scratch/$log.log" >&2; }
+  done
+  exit 1
+}
+
+# wait_for SECONDS COMMAND...: polls until COMMAND succeeds or time runs out.
+wait_for() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+}
+
+command -v weston >/dev/null || fail "weston is not installed (scripts/install-deps.sh installs it)"
+
+XDG_RUNTIME_DIR="$scratch" weston --backend=headless-backend.so --socket="$socket" \
+  --width=1024 --height=768 --idle-time=0 >"$scratch/weston.log" 2>&1 &
+weston_pid=$!
+weston_listens() {
+  kill -0 "$weston_pid" 2>/dev/null || fail "weston ended while starting; the compositor cannot run here"
+  [ -S "$scratch/$socket" ]
+}
+wait_for "$deadline_seconds" weston_listens || fail "weston did not open its socket within ${deadline_seconds} s"
+
+# The client's protocol log (WAYLAND_DEBUG) names every request it sends.
+(cd "$scratch" && exec env XDG_RUNTIME_DIR="$scratch" WAYLAND_DISPLAY="$socket" \
+  QT_QPA_PLATFORM=wayland QT_WAYLAND_DISABLE_WINDOWDECORATION=1 WAYLAND_DEBUG=client \
+  "$program") >"$scratch/client.log" 2>&1 &
+client_pid=$!
+
+# Mapped at the design size: the toplevel's xdg_surface declares a 712x639
+# window geometry, and its wl_surface gets a 712x639 buffer attached and
+# committed.
+window_mapped() {
+  kill -0 "$client_pid" 2>/dev/null || fail "the program ended on the Wayland compositor"
+  local log="$scratch/client.log" xdg_surface wl_surface buffers buffer
+  xdg_surface=$(sed -n 's/.*-> xdg_surface@\([0-9]*\)\.get_toplevel(.*/\1/p' "$log" | head -n 1)
+  [ -n "$xdg_surface" ] || return 1
+  grep -qF -- "-> xdg_surface@$xdg_surface.set_window_geometry(0, 0, $width, $height)" "$log" || return 1
+  wl_surface=$(sed -n "s/.*get_xdg_surface(new id xdg_surface@$xdg_surface, wl_surface@\([0-9]*\)).*/\1/p" "$log" | head -n 1)
+  [ -n "$wl_surface" ] || return 1
+  buffers=$(sed -n "s/.*create_buffer(new id wl_buffer@\([0-9]*\), [0-9]*, $width, $height, .*/\1/p" "$log")
+  for buffer in $buffers; do
+    if grep -A5 -F -- "-> wl_surface@$wl_surface.attach(wl_buffer@$buffer," "$log" \
+        | grep -qF -- "-> wl_surface@$wl_surface.commit()"; then
+      return 0
+    fi
+  done
+  return 1
+}
+wait_for "$deadline_seconds" window_mapped \
+  || fail "no ${width}x${height} window mapped within ${deadline_seconds} s"
+
+stop "$client_pid"
+client_pid=""
+echo "OK: the window mapped on headless weston at ${width}x${height}"
