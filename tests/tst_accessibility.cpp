@@ -1,12 +1,12 @@
 // What a screen reader is told about the window, through QAccessible.
-#include "window/controls.h"
-#include "window/fixedlabel.h"
-#include "window/form2.h"
+#include "form2fixture.h"
 
 #include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -27,21 +27,22 @@ private slots:
 private:
     QAccessibleInterface* accessible(const QString& name) const
     {
-        return QAccessible::queryAccessibleInterface(window->findChild<QWidget*>(name));
+        return QAccessible::queryAccessibleInterface(form->control(name));
     }
+    std::unique_ptr<Form2Fixture> form;
     Form2* window = nullptr;
 };
 
 void TestAccessibility::init()
 {
-    window = new Form2;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    form = std::make_unique<Form2Fixture>();
+    QVERIFY(form->exposed());
+    window = &form->window;
 }
 
 void TestAccessibility::cleanup()
 {
-    delete window;
+    form.reset();
 }
 
 void TestAccessibility::windowIsAFrame()
@@ -54,8 +55,8 @@ void TestAccessibility::windowIsAFrame()
 void TestAccessibility::labelsReadTheirText()
 {
     QStringList valueFields;
-    for (const FigureFieldName& field : FigureFieldNames())
-        valueFields.append(field.field);
+    for (const FigureField& field : FigureFields)
+        valueFields.append(QString::fromUtf16(field.name));
     for (const Control& control : WindowControls()) {
         if (control.kind != ControlKind::Label || valueFields.contains(control.name))
             continue;
@@ -90,12 +91,11 @@ void TestAccessibility::figureFields()
 
 void TestAccessibility::figureValueFollowsCalculation()
 {
-    window->findChild<QLineEdit*>(u"Text1"_s)->setText(u"8000000"_s);
-    window->findChild<QPushButton*>(u"Command1"_s)->click();
+    form->calculate(u"8000000"_s);
     QCOMPARE(accessible(u"Label5"_s)->text(QAccessible::Description), u"49"_s);
     QCOMPARE(accessible(u"Label16"_s)->text(QAccessible::Description), u"127.4"_s);
     QCOMPARE(accessible(u"Label5"_s)->text(QAccessible::Name), u"標準着手金額（万円）"_s);
-    window->findChild<QPushButton*>(u"Command2"_s)->click();
+    form->click(u"Command2"_s);
     QCOMPARE(accessible(u"Label5"_s)->text(QAccessible::Description), u"0"_s);
 }
 

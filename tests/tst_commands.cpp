@@ -1,11 +1,10 @@
 // The window's own commands: calculate, calculate with tax, clear, and the
 // error report for what a handler cannot do.
+#include "form2fixture.h"
 #include "modalhelper.h"
 #include "calc/fees.h"
 #include "window/printwindow.h"
 #include "window/errorreport.h"
-#include "window/fixedlabel.h"
-#include "window/form2.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,14 +16,9 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-// In the order the window shows the six figures: standard, minimum, maximum
-// retainer, then standard, minimum, maximum success fee.
-const QStringList FigureFields = {u"Label5"_s, u"Label11"_s, u"Label15"_s, u"Label6"_s, u"Label12"_s, u"Label16"_s};
-}
 
 class TestCommands : public QObject
 {
@@ -49,12 +43,13 @@ private slots:
     void closingEndsTheProgram();
 
 private:
-    QStringList figures() const;
-    void click(const QString& button);
+    QStringList figures() const { return form->figures(); }
+    void click(const QString& button) { form->click(button); }
     // Clicks a button whose handler opens one modal box; returns the box's
     // title and text, and closes it. Any other number of boxes shows in the title.
     std::pair<QString, QString> clickExpectingBox(const QString& button);
 
+    std::unique_ptr<Form2Fixture> form;
     Form2* window = nullptr;
     QLineEdit* text1 = nullptr;
 };
@@ -62,31 +57,16 @@ private:
 void TestCommands::init()
 {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    window = new Form2;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    text1 = window->findChild<QLineEdit*>(u"Text1"_s);
+    form = std::make_unique<Form2Fixture>();
+    QVERIFY(form->exposed());
+    window = &form->window;
+    text1 = form->text1();
 }
 
 void TestCommands::cleanup()
 {
-    delete window;
+    form.reset();
     QLocale::setDefault(QLocale::c());
-}
-
-QStringList TestCommands::figures() const
-{
-    QStringList texts;
-    for (const QString& field : FigureFields)
-        texts.append(window->findChild<FixedLabel*>(field)->text());
-    return texts;
-}
-
-// As the keyboard or a script would press it: without moving the focus, so
-// that a test can tell the command itself moves none.
-void TestCommands::click(const QString& button)
-{
-    window->findChild<QPushButton*>(button)->click();
 }
 
 std::pair<QString, QString> TestCommands::clickExpectingBox(const QString& button)
@@ -203,7 +183,7 @@ void TestCommands::printWithoutPrinterIsReported()
     const auto [title, message] = clickExpectingBox(u"Command4"_s);
     QCOMPARE(title, ErrorReportTitle);
     QVERIFY2(message.contains(u"プリンタ"_s), qPrintable(message));
-    QVERIFY(window->findChild<QPushButton*>(u"Command4"_s)->isVisible());
+    QVERIFY(form->button(u"Command4"_s)->isVisible());
     QCOMPARE(figures(), before);
 }
 
@@ -261,7 +241,7 @@ void TestCommands::keysClickTheFocusedButton()
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     text1->setText(u"8000000"_s);
-    auto* target = window->findChild<QPushButton*>(button);
+    auto* target = form->button(button);
     QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
     while (QApplication::focusWidget() != target && QApplication::focusWidget())
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

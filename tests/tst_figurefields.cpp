@@ -1,28 +1,19 @@
 // What the six figure fields show for amounts whose figures are long: a text
 // that fits the field on one line and reads as the figure, rounded at its
 // last digit, never a number cut short. Run at pixel ratios 1 and 2.
+#include "form2fixture.h"
 #include "calc/fees.h"
-#include "window/fixedlabel.h"
-#include "window/form2.h"
 
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
-struct FieldOfFigure {
-    const char16_t* name;
-    double FeeFigures::*figure;
-};
-const FieldOfFigure Fields[] = {
-    {u"Label5", &FeeFigures::StandardRetainer},   {u"Label11", &FeeFigures::MinimumRetainer},
-    {u"Label15", &FeeFigures::MaximumRetainer},   {u"Label6", &FeeFigures::StandardSuccessFee},
-    {u"Label12", &FeeFigures::MinimumSuccessFee}, {u"Label16", &FeeFigures::MaximumSuccessFee},
-};
-
 // The figure rounded by Qt's own conversion, in the form and at the number of
 // digits the shown text has, trailing zeros dropped as the window drops them.
 QString RoundedLike(double figure, const QString& shown, int extraDigits = 0)
@@ -55,19 +46,18 @@ private slots:
     void figuresFitAndReadRight();
 
 private:
-    Form2* window = nullptr;
+    std::unique_ptr<Form2Fixture> form;
 };
 
 void TestFigureFields::initTestCase()
 {
-    window = new Form2;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    form = std::make_unique<Form2Fixture>();
+    QVERIFY(form->exposed());
 }
 
 void TestFigureFields::cleanupTestCase()
 {
-    delete window;
+    form.reset();
 }
 
 void TestFigureFields::figuresFitAndReadRight_data()
@@ -104,12 +94,11 @@ void TestFigureFields::figuresFitAndReadRight()
     QFETCH(QString, amount);
     QFETCH(bool, withTax);
     QFETCH(bool, retainerWhole);
-    window->findChild<QLineEdit*>(u"Text1"_s)->setText(amount);
-    window->findChild<QPushButton*>(withTax ? u"Command15"_s : u"Command1"_s)->click();
+    form->calculate(amount, withTax ? u"Command15"_s : u"Command1"_s);
     const FeeFigures figures = CalculateFees(amount.toDouble(), withTax);
 
-    for (const FieldOfFigure& field : Fields) {
-        const auto* label = window->findChild<FixedLabel*>(QString::fromUtf16(field.name));
+    for (const FigureField& field : FigureFields) {
+        const auto* label = form->figureField(field);
         QVERIFY(label);
         const double figure = figures.*field.figure;
         const QString shown = label->text();
@@ -139,7 +128,7 @@ void TestFigureFields::figuresFitAndReadRight()
             QVERIFY2(!label->fitsOnOneLine(whole) || qAbs(figure) < 1, qPrintable(where));
         }
     }
-    const auto* retainer = window->findChild<FixedLabel*>(u"Label5"_s);
+    const auto* retainer = form->control<FixedLabel>(u"Label5"_s);
     if (retainerWhole)
         QCOMPARE(retainer->text(), retainer->fullText());
 }

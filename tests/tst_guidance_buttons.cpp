@@ -1,21 +1,18 @@
 // The guidance buttons of the window: each opens its boxes, in order, and
 // leaves the window as it was.
+#include "form2fixture.h"
 #include "guidance/guidance.h"
 #include "modalhelper.h"
-#include "window/fixedlabel.h"
-#include "window/form2.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(QList<const GuidanceMessage*>)
-
-namespace {
-const QStringList Figures = {u"Label5"_s, u"Label11"_s, u"Label15"_s, u"Label6"_s, u"Label12"_s, u"Label16"_s};
-}
 
 class TestGuidanceButtons : public QObject
 {
@@ -33,29 +30,24 @@ private:
     // Checks that the box shows the message, then closes it with OK.
     static ModalAnswer Expect(const GuidanceMessage& message, QMessageBox::StandardButton answer = QMessageBox::Ok);
 
-    Form2* window = nullptr;
+    std::unique_ptr<Form2Fixture> form;
 };
 
 void TestGuidanceButtons::init()
 {
-    window = new Form2;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->findChild<QLineEdit*>(u"Text1"_s)->setText(u"8000000"_s);
-    window->findChild<QPushButton*>(u"Command15"_s)->click();
+    form = std::make_unique<Form2Fixture>();
+    QVERIFY(form->exposed());
+    form->calculate(u"8000000"_s, u"Command15"_s);
 }
 
 void TestGuidanceButtons::cleanup()
 {
-    delete window;
+    form.reset();
 }
 
 QStringList TestGuidanceButtons::windowState() const
 {
-    QStringList state{window->findChild<QLineEdit*>(u"Text1"_s)->text()};
-    for (const QString& field : Figures)
-        state.append(window->findChild<FixedLabel*>(field)->text());
-    return state;
+    return QStringList{form->text1()->text()} + form->figures();
 }
 
 ModalAnswer TestGuidanceButtons::Expect(const GuidanceMessage& message, QMessageBox::StandardButton answer)
@@ -97,7 +89,7 @@ void TestGuidanceButtons::opensItsBoxes()
         answers.push_back(Expect(*message));
     // Twice: a second click shows the same boxes from the start.
     for (int click = 0; click < 2; ++click) {
-        const ModalRun run = RunAnsweringModals([&] { window->findChild<QPushButton*>(button)->click(); }, answers);
+        const ModalRun run = RunAnsweringModals([&] { form->click(button); }, answers);
         QCOMPARE(run.opened, int(boxes.size()));
         QVERIFY(!run.forced);
         QCOMPARE(windowState(), before);
@@ -117,13 +109,13 @@ void TestGuidanceButtons::inquiryAnswers()
     QFETCH(int, answer);
     QFETCH(const GuidanceMessage*, reply);
     const QStringList before = windowState();
-    const ModalRun run = RunAnsweringModals([&] { window->findChild<QPushButton*>(u"Command6"_s)->click(); },
+    const ModalRun run = RunAnsweringModals([&] { form->click(u"Command6"_s); },
                                             {Expect(InquiryQuestion, QMessageBox::StandardButton(answer)), Expect(*reply)});
     QCOMPARE(run.opened, 2);
     QVERIFY(!run.forced);
     QCOMPARE(windowState(), before);
     // The window still works afterwards.
-    window->findChild<QPushButton*>(u"Command2"_s)->click();
+    form->click(u"Command2"_s);
     QCOMPARE(windowState(), QStringList(7, u"0"_s));
 }
 

@@ -5,8 +5,7 @@
 // a user meets (a queue that refuses jobs or is paused, no printer, no
 // default, a server that does not answer) are made on that server.
 #include "modalhelper.h"
-#include "window/fixedlabel.h"
-#include "window/form2.h"
+#include "form2fixture.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -33,9 +32,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-const QStringList FigureFields = {u"Label5"_s, u"Label11"_s, u"Label15"_s,
-                                  u"Label6"_s, u"Label12"_s, u"Label16"_s};
 
 // The rasterising resolution: a 712-pixel window fills some 780 pixels of
 // the page, so each window pixel stays at least one page pixel.
@@ -205,24 +201,17 @@ private slots:
 
 private:
     PrintOutcome clickPrint();
-    QPushButton* button(const QString& name) const { return m_form->findChild<QPushButton*>(name); }
-    QString text1() const { return m_form->findChild<QLineEdit*>(u"Text1"_s)->text(); }
-    QStringList figures() const;
+    QPushButton* button(const QString& name) const { return m_fixture->button(name); }
+    QString text1() const { return m_fixture->text1()->text(); }
+    QStringList figures() const { return m_fixture->figures(); }
 
-    std::unique_ptr<Form2> m_form;
+    std::unique_ptr<Form2Fixture> m_fixture;
+    Form2* m_form = nullptr;
     std::unique_ptr<PaintCounter> m_paints;
     QString m_pdf;
     QImage m_page;
     QRect m_windowOnPage;
 };
-
-QStringList TestPrint::figures() const
-{
-    QStringList texts;
-    for (const QString& name : FigureFields)
-        texts << m_form->findChild<FixedLabel*>(name)->text();
-    return texts;
-}
 
 // Clicks the print button and answers every box that comes up. The printing
 // box is left to close by itself; while it is up, the window must still paint.
@@ -247,7 +236,7 @@ PrintOutcome TestPrint::clickPrint()
     };
     // A window whose event loop runs paints soon after each of these.
     QTimer updates;
-    QObject::connect(&updates, &QTimer::timeout, m_form.get(), [this] { m_form->update(); });
+    QObject::connect(&updates, &QTimer::timeout, m_form, [this] { m_form->update(); });
     updates.start(20);
     m_paints->paintedMs.clear();
     const qint64 clickedMs = m_paints->clock.elapsed();
@@ -275,11 +264,11 @@ void TestPrint::initTestCase()
     QVERIFY2(!QPrinterInfo::defaultPrinter().isNull(), "the private CUPS server has no default queue");
     m_pdf = qEnvironmentVariable("FEE_PRINT_PDF");
 
-    m_form = std::make_unique<Form2>();
-    m_paints = std::make_unique<PaintCounter>(m_form.get());
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_form->findChild<QLineEdit*>(u"Text1"_s)->setText(u"8000000"_s);
+    m_fixture = std::make_unique<Form2Fixture>();
+    m_form = &m_fixture->window;
+    m_paints = std::make_unique<PaintCounter>(m_form);
+    QVERIFY(m_fixture->exposed());
+    m_fixture->text1()->setText(u"8000000"_s);
     QTest::mouseClick(button(u"Command1"_s), Qt::LeftButton);
     QCOMPARE(figures().first(), u"49"_s);
 }
@@ -287,7 +276,8 @@ void TestPrint::initTestCase()
 void TestPrint::cleanupTestCase()
 {
     m_paints.reset();
-    m_form.reset();
+    m_form = nullptr;
+    m_fixture.reset();
 }
 
 void TestPrint::printsToDefaultQueue()
@@ -378,7 +368,7 @@ void TestPrint::pageShowsButtonsButNotPrintButton()
 
     const QPushButton* control = button(name);
     QVERIFY(control);
-    const QRect inWindow(control->mapTo(m_form.get(), QPoint(0, 0)), control->size());
+    const QRect inWindow(control->mapTo(m_form, QPoint(0, 0)), control->size());
     // One pixel in from the edges keeps the neighbours' antialiasing out.
     const QRect area = onPage(inWindow, m_form->size(), m_windowOnPage).adjusted(1, 1, -1, -1);
     const double share = buttonInkShare(m_page, area);

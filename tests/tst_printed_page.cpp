@@ -2,8 +2,7 @@
 // must match the window at pixel ratio 1. Qt draws synthesised bold faint
 // through a scaling transform, and the window's Japanese faces have no bold
 // of their own. Runs under scripts/with-private-cups.sh.
-#include "window/fixedlabel.h"
-#include "window/form2.h"
+#include "form2fixture.h"
 #include "window/printwindow.h"
 #include "window/wrappingbutton.h"
 
@@ -18,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -156,6 +157,7 @@ private slots:
     void noSeamsBetweenLabels();
 
 private:
+    std::unique_ptr<Form2Fixture> form;
     Form2* window = nullptr;
     QImage screen;      // the window at ratio 1
     QImage ratio2;      // the window drawn at ratio 2
@@ -166,11 +168,10 @@ private:
 void TestPrintedPage::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("FEE_PRINT_PDF"), "run this test through scripts/with-private-cups.sh");
-    window = new Form2;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->findChild<QLineEdit*>(u"Text1"_s)->setText(u"8000000"_s);
-    window->findChild<QPushButton*>(u"Command1"_s)->click();
+    form = std::make_unique<Form2Fixture>();
+    QVERIFY(form->exposed());
+    window = &form->window;
+    form->calculate(u"8000000"_s);
 
     screen = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(screen.size(), window->size());
@@ -179,7 +180,7 @@ void TestPrintedPage::initTestCase()
     window->render(&ratio2);
 
     // As the print button prints it: without the button.
-    auto* printButton = window->findChild<QPushButton*>(u"Command4"_s);
+    auto* printButton = form->button(u"Command4"_s);
     printButton->hide();
     QString report;
     page = PrintedPage(*window, &report);
@@ -192,7 +193,7 @@ void TestPrintedPage::initTestCase()
 
 void TestPrintedPage::cleanupTestCase()
 {
-    delete window;
+    form.reset();
 }
 
 void TestPrintedPage::inkMatchesTheScreen_data()
@@ -217,7 +218,7 @@ void TestPrintedPage::inkMatchesTheScreen()
 {
     QFETCH(QString, name);
     QFETCH(bool, onPage);
-    const QWidget* control = window->findChild<QWidget*>(name);
+    const QWidget* control = form->control(name);
     QVERIFY(control);
     const QRect area = TextArea(control);
     const bool shaded = IsButton(control);

@@ -1,8 +1,6 @@
 // The main window as built from its control table: kinds, places, fonts,
 // colours, texts, stacking, focus.
-#include "window/controls.h"
-#include "window/fixedlabel.h"
-#include "window/form2.h"
+#include "form2fixture.h"
 #include "window/wrappingbutton.h"
 
 #include <QApplication>
@@ -13,6 +11,9 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <iterator>
+#include <memory>
 #include <QValidator>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +29,8 @@ private slots:
     void controlMatchesTable();
     void designPlaces_data();
     void designPlaces();
+    void designColours_data();
+    void designColours();
     void textLengths_data();
     void textLengths();
     void buttonCaptionsWrap_data();
@@ -43,19 +46,20 @@ private slots:
     void onlyTheSeller_blockHoldsLineBreaks();
 
 private:
+    std::unique_ptr<Form2Fixture> form;
     Form2* window = nullptr;
 };
 
 void TestWindow::init()
 {
-    window = new Form2;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    form = std::make_unique<Form2Fixture>();
+    QVERIFY(form->exposed());
+    window = &form->window;
 }
 
 void TestWindow::cleanup()
 {
-    delete window;
+    form.reset();
     window = nullptr;
 }
 
@@ -71,10 +75,9 @@ void TestWindow::controlMatchesTable()
 {
     QFETCH(int, index);
     const Control& control = WindowControls()[index];
-    QWidget* widget = window->findChild<QWidget*>(control.name);
+    QWidget* widget = form->control(control.name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), window);
-    QCOMPARE(widget->geometry(), QRect(control.left / 15, control.top / 15, control.width / 15, control.height / 15));
     QVERIFY(widget->isVisible());
 
     const QFontInfo font(widget->font());
@@ -123,32 +126,110 @@ void TestWindow::controlMatchesTable()
     }
 }
 
-// A few places, fonts and colours straight from the design, in pixels.
+// Every control's place as the design gives it, in twips (left, top, width,
+// height); at 96 DPI 15 twips make a pixel.
+struct DesignPlace {
+    const char* name;
+    int left, top, width, height;
+};
+const DesignPlace DesignPlaces[] = {
+    {"Command1", 7440, 1200, 1695, 495},
+    {"Command15", 7080, 4680, 2055, 735},
+    {"Command2", 7440, 2040, 1695, 495},
+    {"Command4", 6600, 120, 1215, 495},
+    {"Command3", 7680, 7080, 2895, 495},
+    {"Command5", 9360, 720, 1095, 375},
+    {"Command7", 9360, 1200, 1095, 855},
+    {"Command8", 9240, 3360, 1215, 495},
+    {"Command10", 9240, 3960, 1215, 495},
+    {"Command11", 8040, 2880, 1095, 375},
+    {"Command12", 9240, 4560, 1215, 615},
+    {"Command13", 9240, 5280, 1215, 615},
+    {"Command14", 7200, 3480, 1935, 405},
+    {"Command9", 9240, 2760, 1215, 495},
+    {"Command6", 9360, 2160, 1095, 495},
+    {"Text1", 2640, 840, 3495, 630},
+    {"Label27", 120, 960, 2415, 375},
+    {"Label2", 6360, 1320, 855, 375},
+    {"Label5", 840, 2640, 2295, 495},
+    {"円", 3480, 2880, 855, 255},
+    {"Label6", 5040, 2640, 1935, 495},
+    {"Label7", 7440, 3000, 735, 255},
+    {"Label11", 840, 4200, 2295, 375},
+    {"Label17", 3360, 4320, 735, 255},
+    {"Label12", 5040, 4200, 1935, 375},
+    {"Label18", 7440, 4320, 615, 375},
+    {"Label15", 840, 5640, 2295, 375},
+    {"Label19", 3480, 5640, 975, 375},
+    {"Label16", 5040, 5640, 1935, 495},
+    {"Label21", 7320, 5760, 735, 375},
+    {"Label1", 0, 120, 11055, 10935},
+    {"Label33", 7920, 240, 2775, 375},
+    {"Label30", 7080, 840, 2295, 255},
+    {"Label29", 360, 1320, 1935, 375},
+    {"Label32", 2760, 1560, 3375, 255},
+    {"Label28", 960, 3240, 3615, 255},
+    {"Label24", 8280, 6000, 2295, 975},
+    {"Label22", 240, 6240, 7575, 1575},
+    {"Label36", 0, 7680, 10695, 375},
+    {"Label23", 0, 8040, 10695, 975},
+    {"Label8", 960, 8640, 9015, 375},
+    {"Label35", 7800, 8760, 1575, 255},
+    {"Label31", 9480, 8760, 1335, 495},
+    {"Label41", 120, 9000, 7455, 375},
+    {"Label26", 120, 9480, 10455, 255},
+    {"Label37", 120, 9720, 10455, 1215},
+    {"Label39", 0, 9720, 1215, 375},
+    {"Label38", 120, 10920, 10335, 2295},
+    {"Label40", 0, 11160, 1215, 375},
+    {"Label3", 840, 2040, 1935, 375},
+    {"Label4", 5040, 2040, 1935, 375},
+    {"Label9", 840, 3600, 2055, 375},
+    {"Label10", 5040, 3600, 1935, 375},
+    {"Label13", 840, 4920, 1935, 375},
+    {"Label14", 5040, 4920, 1815, 255},
+};
+
 void TestWindow::designPlaces_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("pixels");
-    QTest::addColumn<QColor>("text");
-    QTest::addColumn<QColor>("background");
-    const QColor standard;
-    QTest::newRow("Command15") << u"Command15"_s << QRect(472, 312, 137, 49) << standard << standard;
-    QTest::newRow("Text1") << u"Text1"_s << QRect(176, 56, 233, 42) << standard << standard;
-    QTest::newRow("Label1") << u"Label1"_s << QRect(0, 8, 737, 729) << QColor(192, 0, 0) << standard;
-    QTest::newRow("Label3") << u"Label3"_s << QRect(56, 136, 129, 25) << QColor(0, 0, 128) << standard;
-    QTest::newRow("Label31") << u"Label31"_s << QRect(632, 584, 89, 33) << QColor(255, 0, 0) << QColor(192, 192, 192);
-    QTest::newRow("Label41") << u"Label41"_s << QRect(8, 600, 497, 25) << QColor(255, 0, 0) << QColor(255, 255, 255);
-    QTest::newRow("円") << u"円"_s << QRect(232, 192, 57, 17) << standard << standard;
+    for (const DesignPlace& place : DesignPlaces)
+        QTest::newRow(place.name) << QString::fromUtf8(place.name)
+                                  << QRect(place.left / 15, place.top / 15, place.width / 15, place.height / 15);
+    QCOMPARE(std::size(DesignPlaces), std::size_t(WindowControls().size()));
 }
 
 void TestWindow::designPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QRect, pixels);
-    QFETCH(QColor, text);
-    QFETCH(QColor, background);
-    QWidget* widget = window->findChild<QWidget*>(name);
+    QWidget* widget = form->control(name);
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), pixels);
+}
+
+// A few colours straight from the design.
+void TestWindow::designColours_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    const QColor standard;
+    QTest::newRow("Label1") << u"Label1"_s << QColor(192, 0, 0) << standard;
+    QTest::newRow("Label3") << u"Label3"_s << QColor(0, 0, 128) << standard;
+    QTest::newRow("Label31") << u"Label31"_s << QColor(255, 0, 0) << QColor(192, 192, 192);
+    QTest::newRow("Label41") << u"Label41"_s << QColor(255, 0, 0) << QColor(255, 255, 255);
+    QTest::newRow("Label33") << u"Label33"_s << QColor(0, 0, 64) << standard;
+}
+
+void TestWindow::designColours()
+{
+    QFETCH(QString, name);
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    QWidget* widget = form->control(name);
+    QVERIFY(widget);
     if (text.isValid())
         QCOMPARE(widget->palette().color(widget->foregroundRole()), text);
     if (background.isValid())
@@ -180,7 +261,7 @@ void TestWindow::textLengths()
     QFETCH(int, length);
     QFETCH(int, asciiBlanks);
     QFETCH(int, ideographicSpaces);
-    QWidget* widget = window->findChild<QWidget*>(name);
+    QWidget* widget = form->control(name);
     QVERIFY(widget);
     const QString text = qobject_cast<FixedLabel*>(widget) ? qobject_cast<FixedLabel*>(widget)->text()
                                                            : qobject_cast<QPushButton*>(widget)->text();
@@ -204,7 +285,7 @@ void TestWindow::buttonCaptionsWrap()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, visibleLines);
-    auto* button = window->findChild<WrappingButton*>(name);
+    auto* button = form->control<WrappingButton>(name);
     QVERIFY(button);
     QStringList lines;
     for (QString line : button->captionLines()) {
@@ -265,7 +346,7 @@ void TestWindow::stacking()
 
     QStringList labelsTopToBottom;
     for (auto it = bottomToTop.crbegin(); it != bottomToTop.crend(); ++it)
-        if (qobject_cast<FixedLabel*>(window->findChild<QWidget*>(*it)))
+        if (qobject_cast<FixedLabel*>(form->control(*it)))
             labelsTopToBottom.append(*it);
     QCOMPARE(labelsTopToBottom, LabelStackTopToBottom());
     QCOMPARE(labelsTopToBottom.first(), u"Label41"_s);
@@ -314,7 +395,7 @@ void TestWindow::enterAndEscapeInText1RunNothing()
     QList<QSignalSpy*> spies;
     for (QPushButton* button : window->findChildren<QPushButton*>())
         spies.append(new QSignalSpy(button, &QPushButton::clicked));
-    auto* text1 = window->findChild<QLineEdit*>(u"Text1"_s);
+    auto* text1 = form->text1();
     text1->setText(u"8000000"_s);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
         QTest::keyClick(text1, key);
@@ -322,13 +403,13 @@ void TestWindow::enterAndEscapeInText1RunNothing()
         QCOMPARE(spy->count(), 0);
     qDeleteAll(spies);
     QCOMPARE(text1->text(), u"8000000"_s);
-    QCOMPARE(window->findChild<FixedLabel*>(u"Label5"_s)->text(), u"０"_s);
+    QCOMPARE(form->control<FixedLabel>(u"Label5"_s)->text(), u"０"_s);
     QVERIFY(window->isVisible());
 }
 
 void TestWindow::longPasteIsKeptWhole()
 {
-    auto* text1 = window->findChild<QLineEdit*>(u"Text1"_s);
+    auto* text1 = form->text1();
     const QString pasted = QString(100000, u'7');
     text1->clear();
     text1->insert(pasted);
@@ -341,7 +422,7 @@ void TestWindow::onlyTheSeller_blockHoldsLineBreaks()
         const bool breaks = control.text.contains(u'\r') || control.text.contains(u'\n');
         QCOMPARE(breaks, control.name == u"Label38"_s);
     }
-    const QString seller = window->findChild<FixedLabel*>(u"Label38"_s)->text();
+    const QString seller = form->control<FixedLabel>(u"Label38"_s)->text();
     QCOMPARE(seller.count(u"\r\n"_s), 4);
     QVERIFY(seller.endsWith(u"\r\n"_s));
     QVERIFY(seller.startsWith(QString(31, u'－')));

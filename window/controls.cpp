@@ -1,5 +1,7 @@
 #include "window/controls.h"
 
+#include "window/form2.h"
+
 using namespace Qt::StringLiterals;
 
 const QString DesignFontFamily = u"ＭＳ Ｐゴシック"_s;
@@ -29,9 +31,9 @@ QString Blanks(int count) { return QString(count, u' '); }
 QString IdeographicSpaces(int count) { return QString(count, u'\u3000'); }
 
 Control Button(const QString& name, int left, int top, int width, int height,
-               ControlFont font, const QString& caption)
+               ControlFont font, const QString& caption, ClickHandler click)
 {
-    return {name, ControlKind::Button, left, top, width, height, font, {}, {}, false, Qt::AlignCenter, caption};
+    return {name, ControlKind::Button, left, top, width, height, font, {}, {}, false, Qt::AlignCenter, caption, click};
 }
 
 Control Label(const QString& name, int left, int top, int width, int height, ControlFont font,
@@ -40,9 +42,10 @@ Control Label(const QString& name, int left, int top, int width, int height, Con
     return {name, ControlKind::Label, left, top, width, height, font, textColour, background, false, Qt::AlignLeft, text};
 }
 
-Control FigureField(const QString& name, int left, int top, int width, int height)
+Control Figure(const FigureField& field, int left, int top, int width, int height)
 {
-    return {name, ControlKind::Label, left, top, width, height, Bold(12), {}, {}, true, Qt::AlignRight, u"０"_s};
+    return {QString::fromUtf16(field.name), ControlKind::Label, left, top, width, height, Bold(12), {}, {}, true,
+            Qt::AlignRight, u"０"_s};
 }
 
 Control Unit(const QString& name, int left, int top, int width, int height)
@@ -54,21 +57,36 @@ QList<Control> MakeControls()
 {
     return {
         // Buttons
-        Button(u"Command1"_s, 7440, 1200, 1695, 495, Bold(14.25), u"計算する"_s),
-        Button(u"Command15"_s, 7080, 4680, 2055, 735, Bold(12), u"消費税10％"_s + IdeographicSpaces(4) + u"加算計算する"_s),
-        Button(u"Command2"_s, 7440, 2040, 1695, 495, Bold(14.25), u"抹消する"_s),
-        Button(u"Command4"_s, 6600, 120, 1215, 495, Bold(11.25), u"印刷する"_s),
-        Button(u"Command3"_s, 7680, 7080, 2895, 495, BoldItalic(12), u"このプログラムを閉じる"_s),
-        Button(u"Command5"_s, 9360, 720, 1095, 375, BoldItalic(12), u"詳細"_s),
-        Button(u"Command7"_s, 9360, 1200, 1095, 855, Bold(9.75), u" 経済的利  益算定不  能な場合"_s),
-        Button(u"Command8"_s, 9240, 3360, 1215, 495, Bold(11.25), u"日当金額"_s),
-        Button(u"Command10"_s, 9240, 3960, 1215, 495, Bold(11.25), u"過払請求"_s),
-        Button(u"Command11"_s, 8040, 2880, 1095, 375, Regular(11.25), u"少年事件"_s),
-        Button(u"Command12"_s, 9240, 4560, 1215, 615, Bold(9.75), u"破産再生等手数料"_s),
-        Button(u"Command13"_s, 9240, 5280, 1215, 615, Bold(9.75), u"法律相談　鑑定等"_s),
-        Button(u"Command14"_s, 7200, 3480, 1935, 405, Regular(11.25), u"遺言書作成など"_s),
-        Button(u"Command9"_s, 9240, 2760, 1215, 495, Bold(11.25), u"刑事事件"_s),
-        Button(u"Command6"_s, 9360, 2160, 1095, 495, Bold(11.25), u"お尋ね"_s),
+        Button(u"Command1"_s, 7440, 1200, 1695, 495, Bold(14.25), u"計算する"_s,
+               &Form2::command1Click),
+        Button(u"Command15"_s, 7080, 4680, 2055, 735, Bold(12), u"消費税10％"_s + IdeographicSpaces(4) + u"加算計算する"_s,
+               &Form2::command15Click),
+        Button(u"Command2"_s, 7440, 2040, 1695, 495, Bold(14.25), u"抹消する"_s,
+               &Form2::command2Click),
+        Button(u"Command4"_s, 6600, 120, 1215, 495, Bold(11.25), u"印刷する"_s,
+               &Form2::command4Click),
+        Button(u"Command3"_s, 7680, 7080, 2895, 495, BoldItalic(12), u"このプログラムを閉じる"_s,
+               &Form2::command3Click),
+        Button(u"Command5"_s, 9360, 720, 1095, 375, BoldItalic(12), u"詳細"_s,
+               &Form2::command5Click),
+        Button(u"Command7"_s, 9360, 1200, 1095, 855, Bold(9.75), u" 経済的利  益算定不  能な場合"_s,
+               &Form2::command7Click),
+        Button(u"Command8"_s, 9240, 3360, 1215, 495, Bold(11.25), u"日当金額"_s,
+               &Form2::command8Click),
+        Button(u"Command10"_s, 9240, 3960, 1215, 495, Bold(11.25), u"過払請求"_s,
+               &Form2::command10Click),
+        Button(u"Command11"_s, 8040, 2880, 1095, 375, Regular(11.25), u"少年事件"_s,
+               &Form2::command11Click),
+        Button(u"Command12"_s, 9240, 4560, 1215, 615, Bold(9.75), u"破産再生等手数料"_s,
+               &Form2::command12Click),
+        Button(u"Command13"_s, 9240, 5280, 1215, 615, Bold(9.75), u"法律相談　鑑定等"_s,
+               &Form2::command13Click),
+        Button(u"Command14"_s, 7200, 3480, 1935, 405, Regular(11.25), u"遺言書作成など"_s,
+               &Form2::command14Click),
+        Button(u"Command9"_s, 9240, 2760, 1215, 495, Bold(11.25), u"刑事事件"_s,
+               &Form2::command9Click),
+        Button(u"Command6"_s, 9360, 2160, 1095, 495, Bold(11.25), u"お尋ね"_s,
+               &Form2::command6Click),
 
         // The amount, its heading and unit
         {u"Text1"_s, ControlKind::Input, 2640, 840, 3495, 630, Regular(24), {}, {}, true, Qt::AlignRight, u"0"_s},
@@ -76,22 +94,22 @@ QList<Control> MakeControls()
         Label(u"Label2"_s, 6360, 1320, 855, 375, Bold(14.25), u"円"_s),
 
         // The six figures, their headings and units
-        FigureField(u"Label5"_s, 840, 2640, 2295, 495),
+        Figure(FigureFields[0], 840, 2640, 2295, 495),
         Label(u"Label3"_s, 840, 2040, 1935, 375, Bold(14.25), u"標準着手金額"_s, Navy),
         Unit(u"円"_s, 3480, 2880, 855, 255),
-        FigureField(u"Label6"_s, 5040, 2640, 1935, 495),
+        Figure(FigureFields[3], 5040, 2640, 1935, 495),
         Label(u"Label4"_s, 5040, 2040, 1935, 375, Bold(14.25), u"標準報酬金額"_s, Navy),
         Unit(u"Label7"_s, 7440, 3000, 735, 255),
-        FigureField(u"Label11"_s, 840, 4200, 2295, 375),
+        Figure(FigureFields[1], 840, 4200, 2295, 375),
         Label(u"Label9"_s, 840, 3600, 2055, 375, Bold(12), u"最低着手金額"_s),
         Unit(u"Label17"_s, 3360, 4320, 735, 255),
-        FigureField(u"Label12"_s, 5040, 4200, 1935, 375),
+        Figure(FigureFields[4], 5040, 4200, 1935, 375),
         Label(u"Label10"_s, 5040, 3600, 1935, 375, Bold(12), u"最低報酬金額"_s),
         Unit(u"Label18"_s, 7440, 4320, 615, 375),
-        FigureField(u"Label15"_s, 840, 5640, 2295, 375),
+        Figure(FigureFields[2], 840, 5640, 2295, 375),
         Label(u"Label13"_s, 840, 4920, 1935, 375, Bold(12), u"最高着手金額"_s),
         Unit(u"Label19"_s, 3480, 5640, 975, 375),
-        FigureField(u"Label16"_s, 5040, 5640, 1935, 495),
+        Figure(FigureFields[5], 5040, 5640, 1935, 495),
         Label(u"Label14"_s, 5040, 4920, 1815, 255, Bold(12), u"最高報酬金額"_s),
         Unit(u"Label21"_s, 7320, 5760, 735, 375),
 
@@ -168,14 +186,4 @@ const QStringList& TabOrder()
         u"Command13"_s, u"Command11"_s, u"Command15"_s, u"Command14"_s,
     };
     return order;
-}
-
-const QList<FigureFieldName>& FigureFieldNames()
-{
-    static const QList<FigureFieldName> names = {
-        {u"Label5"_s, u"標準着手金額（万円）"_s},  {u"Label6"_s, u"標準報酬金額（万円）"_s},
-        {u"Label11"_s, u"最低着手金額（万円）"_s}, {u"Label12"_s, u"最低報酬金額（万円）"_s},
-        {u"Label15"_s, u"最高着手金額（万円）"_s}, {u"Label16"_s, u"最高報酬金額（万円）"_s},
-    };
-    return names;
 }

@@ -1,8 +1,17 @@
 #pragma once
 
+#include "calc/fees.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
+
+#include <array>
+
+class Form2;
+
+// What a button's click runs: a member of the window, named as the button is.
+using ClickHandler = void (Form2::*)();
 
 enum class ControlKind { Button, Input, Label };
 
@@ -25,7 +34,25 @@ struct Control {
     bool sunkenBorder = false;
     Qt::Alignment alignment = Qt::AlignLeft;
     QString text = {};
+    ClickHandler click = nullptr; // buttons only
 };
+
+// Each figure of a calculation with the field that shows it and the name a
+// screen reader gives that field (its heading and unit), in the order
+// CalculateFees computes the figures and the window shows them.
+struct FigureField {
+    const char16_t* name;
+    double FeeFigures::*figure;
+    const char16_t* screenReaderName;
+};
+inline constexpr std::array<FigureField, 6> FigureFields{{
+    {u"Label5", &FeeFigures::StandardRetainer, u"標準着手金額（万円）"},
+    {u"Label11", &FeeFigures::MinimumRetainer, u"最低着手金額（万円）"},
+    {u"Label15", &FeeFigures::MaximumRetainer, u"最高着手金額（万円）"},
+    {u"Label6", &FeeFigures::StandardSuccessFee, u"標準報酬金額（万円）"},
+    {u"Label12", &FeeFigures::MinimumSuccessFee, u"最低報酬金額（万円）"},
+    {u"Label16", &FeeFigures::MaximumSuccessFee, u"最高報酬金額（万円）"},
+}};
 
 // The window's own font, which the labels without a font of their own take.
 inline constexpr ControlFont WindowFont = {14.25, true, true};
@@ -48,13 +75,6 @@ const QStringList& LabelStackTopToBottom();
 
 // Focus order; Tab wraps from the last back to the first.
 const QStringList& TabOrder();
-
-// Screen-reader names of the six figure fields: heading and unit.
-struct FigureFieldName {
-    QString field;
-    QString name;
-};
-const QList<FigureFieldName>& FigureFieldNames();
 
 // Text1's screen-reader name: its heading.
 extern const QString AmountFieldName;

@@ -13,9 +13,10 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QLineEdit>
+#include <QHash>
 #include <QLocale>
-#include <climits>
+#include <QPushButton>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -81,13 +82,6 @@ QWidget* CreateControl(const Control& control, QWidget* parent)
     return widget;
 }
 
-// The figure fields in the order CalculateFees gives the figures.
-constexpr std::pair<double FeeFigures::*, const char16_t*> FigureFields[] = {
-    {&FeeFigures::StandardRetainer, u"Label5"},   {&FeeFigures::MinimumRetainer, u"Label11"},
-    {&FeeFigures::MaximumRetainer, u"Label15"},   {&FeeFigures::StandardSuccessFee, u"Label6"},
-    {&FeeFigures::MinimumSuccessFee, u"Label12"}, {&FeeFigures::MaximumSuccessFee, u"Label16"},
-};
-
 // Writes the figure into its field. A text too wide for the field would be
 // clipped into a different number; the field shows it rounded to what fits,
 // and the tooltip and screen readers get the whole text.
@@ -137,73 +131,60 @@ Form2::Form2(QWidget* parent)
     setAutoFillBackground(true);
     setFont(DesignFont(WindowFont));
     createControls();
-    connectHandlers();
     resize(ClientWidthTwips / TwipsPerPixel, ClientHeightTwips / TwipsPerPixel);
 }
 
 void Form2::createControls()
 {
-    for (const Control& control : WindowControls())
-        CreateControl(control, this);
+    // Names are looked up here only, while the window is made.
+    QHash<QString, QWidget*> byName;
+    for (const Control& control : WindowControls()) {
+        QWidget* widget = CreateControl(control, this);
+        byName.insert(control.name, widget);
+        if (control.click) {
+            connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this,
+                    [this, click = control.click] { RunReportingErrors(this, [&] { (this->*click)(); }); });
+        }
+    }
+    const auto built = [&byName](const QString& name) {
+        QWidget* widget = byName.value(name);
+        if (!widget)
+            qFatal("no control %s in the window's table", qPrintable(name));
+        return widget;
+    };
 
     const QStringList& stack = LabelStackTopToBottom();
     for (auto name = stack.crbegin(); name != stack.crend(); ++name)
-        findChild<QWidget*>(*name)->raise();
-    for (const QString& name : TabOrder())
-        findChild<QWidget*>(name)->raise();
-
+        built(*name)->raise();
     const QStringList& order = TabOrder();
+    for (const QString& name : order)
+        built(name)->raise();
     for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(findChild<QWidget*>(order[i - 1]), findChild<QWidget*>(order[i]));
+        setTabOrder(built(order[i - 1]), built(order[i]));
 
-    for (const FigureFieldName& field : FigureFieldNames())
-        label(field.field)->setValueName(field.name);
-
-    text1()->setFocus();
-}
-
-void Form2::connectHandlers()
-{
-    const std::pair<QString, void (Form2::*)()> clicks[] = {
-        {u"Command1"_s, &Form2::command1Click},   {u"Command15"_s, &Form2::command15Click},
-        {u"Command2"_s, &Form2::command2Click},   {u"Command4"_s, &Form2::command4Click},
-        {u"Command3"_s, &Form2::command3Click},   {u"Command5"_s, &Form2::command5Click},
-        {u"Command7"_s, &Form2::command7Click},   {u"Command8"_s, &Form2::command8Click},
-        {u"Command10"_s, &Form2::command10Click}, {u"Command11"_s, &Form2::command11Click},
-        {u"Command12"_s, &Form2::command12Click}, {u"Command13"_s, &Form2::command13Click},
-        {u"Command14"_s, &Form2::command14Click}, {u"Command9"_s, &Form2::command9Click},
-        {u"Command6"_s, &Form2::command6Click},
-    };
-    for (const auto& [name, handler] : clicks) {
-        connect(findChild<QPushButton*>(name), &QPushButton::clicked, this,
-                [this, handler = handler] { RunReportingErrors(this, [&] { (this->*handler)(); }); });
+    m_text1 = static_cast<AmountField*>(built(u"Text1"_s));
+    m_command4 = static_cast<QPushButton*>(built(u"Command4"_s));
+    for (std::size_t i = 0; i < FigureFields.size(); ++i) {
+        m_figureFields[i] = static_cast<FixedLabel*>(built(QString::fromUtf16(FigureFields[i].name)));
+        m_figureFields[i]->setValueName(QString::fromUtf16(FigureFields[i].screenReaderName));
     }
-}
-
-QLineEdit* Form2::text1() const
-{
-    return findChild<QLineEdit*>(u"Text1"_s);
-}
-
-FixedLabel* Form2::label(const QString& name) const
-{
-    return findChild<FixedLabel*>(name);
+    m_text1->setFocus();
 }
 
 void Form2::calculate(bool withTax)
 {
     FeeFigures figures;
     try {
-        figures = CalculateFees(ParseAmount(Utf16(text1()->text())), withTax);
+        figures = CalculateFees(ParseAmount(Utf16(m_text1->text())), withTax);
     } catch (...) {
         // An amount with no figures shows none: the previous amount's
         // figures beside the new input would be read, or printed, as its own.
-        for (const auto& field : FigureFields)
-            label(QString::fromUtf16(field.second))->setText(QString());
+        for (FixedLabel* field : m_figureFields)
+            field->setText(QString());
         throw;
     }
-    for (const auto& [figure, field] : FigureFields)
-        ShowFigure(label(QString::fromUtf16(field)), figures.*figure);
+    for (std::size_t i = 0; i < FigureFields.size(); ++i)
+        ShowFigure(m_figureFields[i], figures.*FigureFields[i].figure);
 }
 
 void Form2::command1Click()
@@ -219,17 +200,16 @@ void Form2::command15Click()
 void Form2::command2Click()
 {
     const QString zero = QString::fromUtf8(ZeroText.data(), ZeroText.size());
-    text1()->setText(zero);
-    for (const QString& field : {u"Label5"_s, u"Label6"_s, u"Label11"_s, u"Label12"_s, u"Label15"_s, u"Label16"_s})
-        label(field)->setText(zero);
+    m_text1->setText(zero);
+    for (FixedLabel* field : m_figureFields)
+        field->setText(zero);
 }
 
 void Form2::command4Click()
 {
-    QWidget* printButton = findChild<QWidget*>(u"Command4"_s);
-    printButton->hide();
+    m_command4->hide();
     // Shown again however the print ends.
-    const std::unique_ptr<QWidget, void (*)(QWidget*)> showAgain(printButton, [](QWidget* w) { w->show(); });
+    const auto showAgain = qScopeGuard([this] { m_command4->show(); });
     PrintWindow(*this);
 }
 

@@ -1,39 +1,45 @@
 #pragma once
 
+#include "window/controls.h"
+
 #include <QWidget>
 
-class QLineEdit;
-class FixedLabel;
+#include <array>
 
-// The program's one window: the controls of WindowControls() and a short
-// handler for each button's click.
+class AmountField;
+class FixedLabel;
+class QPushButton;
+
+// The program's one window: the controls of WindowControls(), and a short
+// handler for each button's click, which the button's row names.
 class Form2 : public QWidget
 {
     Q_OBJECT
 public:
     explicit Form2(QWidget* parent = nullptr);
 
-private:
-    void createControls();
-    void connectHandlers();
-
     void command1Click();  // calculate
     void command15Click(); // calculate with tax
     void command2Click();  // clear
     void command4Click();  // print
     void command3Click();  // close
-    void command5Click();
+    void command5Click();  // the guidance boxes
     void command7Click();
     void command8Click();
-    void command9Click();
     void command10Click();
     void command11Click();
     void command12Click();
     void command13Click();
     void command14Click();
-    void command6Click();
+    void command9Click();  // the four criminal-case boxes
+    void command6Click();  // the inquiry
 
+private:
+    void createControls();
     void calculate(bool withTax);
-    QLineEdit* text1() const;
-    FixedLabel* label(const QString& name) const;
+
+    // Set once, as the controls are made.
+    AmountField* m_text1 = nullptr;
+    std::array<FixedLabel*, FigureFields.size()> m_figureFields{};
+    QPushButton* m_command4 = nullptr;
 };

@@ -1,0 +1,59 @@
+#pragma once
+
+// The main window as the window tests meet it: made and shown, its controls
+// found by the names the design gives them, as a screen reader or a script
+// would find them.
+//
+//     const auto form = std::make_unique<Form2Fixture>();
+//     QVERIFY(form->exposed());
+//     form->calculate(u"8000000"_s);
+//     QCOMPARE(form->figures().first(), u"49"_s);
+
+#include "window/controls.h"
+#include "window/fixedlabel.h"
+#include "window/form2.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+
+struct Form2Fixture
+{
+    Form2Fixture() { window.show(); }
+
+    // Whether the window system has shown the window.
+    bool exposed() { return QTest::qWaitForWindowExposed(&window); }
+
+    template <typename Widget = QWidget>
+    Widget* control(const QString& name) const
+    {
+        return window.findChild<Widget*>(name);
+    }
+    QLineEdit* text1() const { return control<QLineEdit>(QStringLiteral("Text1")); }
+    QPushButton* button(const QString& name) const { return control<QPushButton>(name); }
+    FixedLabel* figureField(const FigureField& field) const
+    {
+        return control<FixedLabel>(QString::fromUtf16(field.name));
+    }
+
+    // The six figure texts, in the order the window writes them.
+    QStringList figures() const
+    {
+        QStringList texts;
+        for (const FigureField& field : FigureFields)
+            texts.append(figureField(field)->text());
+        return texts;
+    }
+
+    // As the keyboard or a script clicks it: the focus stays where it is.
+    void click(const QString& name) const { button(name)->click(); }
+
+    void calculate(const QString& amount, const QString& calculateButton = QStringLiteral("Command1")) const
+    {
+        text1()->setText(amount);
+        click(calculateButton);
+    }
+
+    Form2 window;
+};
