@@ -24,8 +24,13 @@ for level in default pedantic; do
   status=0
   lintian "${options[@]}" "$deb" >"$scratch/$level.log" 2>&1 || status=$?
   sed 's/^/  /' "$scratch/$level.log"
-  # lintian exits 0 on info and pedantic tags; any tag line fails here.
-  if [ $status -ne 0 ] || grep -Eq '^[EWIPX]: ' "$scratch/$level.log"; then
+  # lintian exits 0 on info and pedantic tags; any tag line fails here, but
+  # one: the package overrides hardening-no-fortify-functions, and whether a
+  # fortified call is among the program's calls (leaving the override
+  # unused) depends on the code of the day.
+  grep -E '^[EWIPX]: ' "$scratch/$level.log" \
+    | grep -v '^I: feecalc: unused-override hardening-no-fortify-functions ' >"$scratch/$level.tags" || true
+  if [ $status -ne 0 ] || [ -s "$scratch/$level.tags" ]; then
     echo "FAIL: lintian ($level) reports tags or failed (exit status $status)" >&2
     failures=$((failures + 1))
   else
