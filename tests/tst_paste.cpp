@@ -29,12 +29,7 @@ constexpr int Limit = AmountField::MaximumLength;
 
 QString Digits(qsizetype characters)
 {
-    QString text;
-    text.reserve(characters);
-    while (text.size() < characters)
-        text += u"1234567890"_s;
-    text.truncate(characters);
-    return text;
+    return u"1234567890"_s.repeated(characters / 10 + 1).left(characters);
 }
 
 } // namespace
@@ -149,7 +144,10 @@ void TestPaste::longText_data()
         QTest::addRow("%s: the limit into an empty field", name) << route << QString() << qsizetype(Limit) << true;
         QTest::addRow("%s: filling up to the limit", name) << route << amount << Limit - amount.size() << true;
         QTest::addRow("%s: one beyond the limit", name) << route << amount << Limit - amount.size() + 1 << false;
-        QTest::addRow("%s: 10 MiB", name) << route << amount << qsizetype(10 << 20) << false;
+        // Far beyond, once: every route meets the same check, and a sanitizer
+        // build takes seconds over each such copy.
+        if (route == Route::CtrlV)
+            QTest::addRow("%s: 10 MiB", name) << route << amount << qsizetype(10 << 20) << false;
     }
 }
 
