@@ -28,7 +28,7 @@ add_test(NAME app.command-line
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-command-line.sh $<TARGET_FILE:feecalc> ${PROJECT_VERSION})
 set_tests_properties(app.command-line PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR}"
-  LABELS "app")
+  LABELS "fast;app")
 
 # lintian, hardening and the installed files read a .deb made by cpack from
 # this tree; cpack first brings the tree up to date, so no two of them run

@@ -1,12 +1,32 @@
+# The window offscreen: its table, line breaker, commands, figures, boxes,
+# screen-reader view, toolkit texts and long pastes.
 fee_add_qt_test(tst_wraptext SOURCES tst_wraptext.cpp LIBS feecalc_window)
 fee_add_qt_test(tst_window SOURCES tst_window.cpp LIBS feecalc_window)
+fee_add_qt_test(tst_commands SOURCES tst_commands.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
+fee_add_qt_test(tst_figurefields SOURCES tst_figurefields.cpp form2fixture.h LIBS feecalc_window)
+fee_add_qt_test(tst_guidance_buttons SOURCES tst_guidance_buttons.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
+fee_add_qt_test(tst_accessibility SOURCES tst_accessibility.cpp form2fixture.h LIBS feecalc_window)
+fee_add_qt_test(tst_toolkit_texts SOURCES tst_toolkit_texts.cpp modalhelper.h LIBS feecalc_window)
+# Long text into the amount field by every route: kept up to the limit, refused whole beyond.
+fee_add_qt_test(tst_paste SOURCES tst_paste.cpp modalhelper.h LIBS feecalc_window)
+
+# The layout in logical pixels, and what fits a figure field, must hold at
+# other device-pixel ratios too.
+foreach(run tst_window:1.5 tst_window:2 tst_figurefields:2)
+  string(REPLACE ":" ";" run "${run}")
+  list(GET run 0 test)
+  list(GET run 1 ratio)
+  add_test(NAME ${test}_at_${ratio} COMMAND ${test})
+  set_tests_properties(${test}_at_${ratio} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR};QT_SCALE_FACTOR=${ratio}"
+    LABELS fast)
+endforeach()
 
 # A real window: the program under Xvfb, screenshot and checks of what a person sees.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 add_executable(fee_grabwindow tools/grabwindow.cpp)
 target_link_libraries(fee_grabwindow PRIVATE Qt6::Gui PkgConfig::XCB)
-fee_add_qt_test(tst_commands SOURCES tst_commands.cpp modalhelper.h LIBS feecalc_window)
 fee_add_qt_test(tst_realwindow SOURCES tst_realwindow.cpp LIBS Qt6::Gui LABELS xvfb)
 target_compile_definitions(tst_realwindow PRIVATE
   FEE_SCREENSHOT_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/xvfb-screenshot.sh"
@@ -14,20 +34,3 @@ target_compile_definitions(tst_realwindow PRIVATE
   FEE_PROGRAM="$<TARGET_FILE:feecalc>"
   FEE_REFERENCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/reference")
 add_dependencies(tst_realwindow fee_grabwindow feecalc)
-fee_add_qt_test(tst_guidance_buttons SOURCES tst_guidance_buttons.cpp modalhelper.h LIBS feecalc_window)
-fee_add_qt_test(tst_accessibility SOURCES tst_accessibility.cpp LIBS feecalc_window)
-
-# The layout in logical pixels must not move at other device-pixel ratios.
-foreach(ratio 1.5 2)
-  add_test(NAME tst_window_at_${ratio} COMMAND tst_window)
-  set_tests_properties(tst_window_at_${ratio} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR};QT_SCALE_FACTOR=${ratio}")
-endforeach()
-fee_add_qt_test(tst_toolkit_texts SOURCES tst_toolkit_texts.cpp modalhelper.h LIBS feecalc_window)
-fee_add_qt_test(tst_figurefields SOURCES tst_figurefields.cpp LIBS feecalc_window)
-add_test(NAME tst_figurefields_at_2 COMMAND tst_figurefields)
-set_tests_properties(tst_figurefields_at_2 PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR};QT_SCALE_FACTOR=2")
-
-# Long text into the amount field by every route: kept up to the limit, refused whole beyond.
-fee_add_qt_test(tst_paste SOURCES tst_paste.cpp modalhelper.h LIBS feecalc_window)

@@ -30,22 +30,40 @@ const QColor White(255, 255, 255);
 QString Blanks(int count) { return QString(count, u' '); }
 QString IdeographicSpaces(int count) { return QString(count, u'\u3000'); }
 
-Control Button(const QString& name, int left, int top, int width, int height,
-               ControlFont font, const QString& caption, ClickHandler click)
+Control Button(const QString& name, int left, int top, int width, int height, ControlFont font,
+               const QString& caption, ClickHandler click)
 {
-    return {name, ControlKind::Button, left, top, width, height, font, {}, {}, false, Qt::AlignCenter, caption, click};
+    Control button{name, ControlKind::Button, left, top, width, height, font};
+    button.alignment = Qt::AlignCenter;
+    button.text = caption;
+    button.click = click;
+    return button;
 }
 
-Control Label(const QString& name, int left, int top, int width, int height, ControlFont font,
-              const QString& text, QColor textColour = {}, QColor background = {})
+Control Label(const QString& name, int left, int top, int width, int height, ControlFont font, const QString& text,
+              QColor textColour = {}, QColor background = {})
 {
-    return {name, ControlKind::Label, left, top, width, height, font, textColour, background, false, Qt::AlignLeft, text};
+    Control label{name, ControlKind::Label, left, top, width, height, font, textColour, background};
+    label.text = text;
+    return label;
 }
 
 Control Figure(const FigureField& field, int left, int top, int width, int height)
 {
-    return {QString::fromUtf16(field.name), ControlKind::Label, left, top, width, height, Bold(12), {}, {}, true,
-            Qt::AlignRight, u"０"_s};
+    Control figure{QString::fromUtf16(field.name), ControlKind::Label, left, top, width, height, Bold(12)};
+    figure.sunkenBorder = true;
+    figure.alignment = Qt::AlignRight;
+    figure.text = u"０"_s;
+    return figure;
+}
+
+Control Input(const QString& name, int left, int top, int width, int height, ControlFont font, const QString& text)
+{
+    Control input{name, ControlKind::Input, left, top, width, height, font};
+    input.sunkenBorder = true;
+    input.alignment = Qt::AlignRight;
+    input.text = text;
+    return input;
 }
 
 Control Unit(const QString& name, int left, int top, int width, int height)
@@ -89,7 +107,7 @@ QList<Control> MakeControls()
                &Form2::command6Click),
 
         // The amount, its heading and unit
-        {u"Text1"_s, ControlKind::Input, 2640, 840, 3495, 630, Regular(24), {}, {}, true, Qt::AlignRight, u"0"_s},
+        Input(u"Text1"_s, 2640, 840, 3495, 630, Regular(24), u"0"_s),
         Label(u"Label27"_s, 120, 960, 2415, 375, BoldItalic(12), u"経済的利益の金額→"_s),
         Label(u"Label2"_s, 6360, 1320, 855, 375, Bold(14.25), u"円"_s),
 
