@@ -36,25 +36,16 @@ for candidate in /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd \
 done
 [ -n "$ppd" ] || die "Generic PDF printer driver not found (install cups-filters)"
 
+# shellcheck source=lib/servers.sh
+source "$(dirname "$0")/lib/servers.sh"
+
 # A unix socket path must stay short; TMPDIR is honoured all the same.
-dir=$(mktemp -d "${TMPDIR:-/tmp}/fee-cups.XXXXXX")
-cupsd_pid=
+dir=$(fee_temp_dir fee-cups)
 
 # shellcheck disable=SC2317  # run by the EXIT trap
 cleanup() {
   local rc=$?
-  if [ -n "$cupsd_pid" ] && kill -0 "$cupsd_pid" 2>/dev/null; then
-    # A test may have left it stopped.
-    kill -CONT "$cupsd_pid" 2>/dev/null || true
-    kill -TERM "$cupsd_pid" 2>/dev/null || true
-    # cupsd stops within a second; do not hang a test run if it does not.
-    for _ in $(seq 50); do
-      kill -0 "$cupsd_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$cupsd_pid" 2>/dev/null || true
-    wait "$cupsd_pid" 2>/dev/null || true
-  fi
+  fee_stop_all
   if [ "${FEE_KEEP_CUPS:-0}" = 1 ]; then
     echo "$me: kept $dir" >&2
   else
@@ -114,24 +105,18 @@ ErrorLog $dir/log/error_log
 PageLog $dir/log/page_log
 EOF
 
-cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
-cupsd_pid=$!
+cupsd_pid=
+fee_start cupsd_pid "$dir/log/cupsd.out" \
+  cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf"
 
 export CUPS_SERVER=$socket
 # The user's own choice of printer would override the private default.
 unset LPDEST PRINTER
-started=no
-for _ in $(seq 200); do
-  if ! kill -0 "$cupsd_pid" 2>/dev/null; then
-    break
-  fi
-  if [ -S "$socket" ] && [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; then
-    started=yes
-    break
-  fi
-  sleep 0.05
-done
-if [ $started != yes ]; then
+# shellcheck disable=SC2317  # run by fee_wait_until
+scheduler_running() {
+  [ -S "$socket" ] && [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]
+}
+if ! fee_wait_until --alive "$cupsd_pid" 10 "cupsd to answer" scheduler_running; then
   echo "$me: cupsd did not start; its output, log and configuration check:" >&2
   cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
   cupsd -t -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >&2 || true
@@ -151,8 +136,6 @@ fi
 
 export FEE_PRINT_PDF=$output FEE_PRINT_QUEUE=$queue FEE_PRINT_PPD=$ppd FEE_CUPSD_PID=$cupsd_pid
 
-set +e
-"$@"
-rc=$?
-set -e
-exit $rc
+rc=0
+"$@" || rc=$?
+exit "$rc"

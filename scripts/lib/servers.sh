@@ -1,0 +1,98 @@
+# shellcheck shell=bash
+# Starting and stopping the private servers a script runs its command on.
+#   source "$(dirname "$0")/lib/servers.sh"
+# Every process started here is remembered by PID; fee_stop_all, run from the
+# EXIT trap, stops them last started first.  Nothing is ever stopped by name.
+
+fee_pids=()
+
+# fee_temp_dir PREFIX: makes a fresh private directory and prints its path.
+fee_temp_dir() {
+  mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX"
+}
+
+# fee_start VAR LOGFILE COMMAND...: starts COMMAND in the background, its
+# output to LOGFILE ("-" keeps the script's own), and sets VAR to its PID.
+fee_start() {
+  local var=$1 log=$2
+  shift 2
+  if [ "$log" = - ]; then
+    "$@" &
+  else
+    "$@" >"$log" 2>&1 &
+  fi
+  fee_pids+=("$!")
+  printf -v "$var" %s "$!"
+}
+
+# fee_wait_until [--alive PID] SECONDS DESCRIPTION COMMAND...
+# Polls COMMAND until it succeeds.  Says what it waited for and returns 1 when
+# SECONDS pass, or 2 as soon as process PID has ended.
+fee_wait_until() {
+  local pid=
+  if [ "$1" = --alive ]; then
+    pid=$2
+    shift 2
+  fi
+  local seconds=$1 what=$2
+  shift 2
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+      echo "${0##*/}: process $pid ended while waiting for $what" >&2
+      return 2
+    fi
+    if [ "$SECONDS" -ge "$end" ]; then
+      echo "${0##*/}: waited $seconds s for $what in vain" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+# fee_stop PID: asks the process to end, then makes sure, without hanging the
+# run; reaps it when it is ours.
+fee_stop() {
+  local pid=$1
+  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
+  # A stopped process would not see the TERM (tests stop cupsd on purpose).
+  kill -CONT "$pid" 2>/dev/null || true
+  kill -TERM "$pid" 2>/dev/null || true
+  local tries
+  for ((tries = 0; tries < 100; tries++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# fee_stop_all: stops everything fee_start and fee_start_xvfb started.
+fee_stop_all() {
+  local i
+  for ((i = ${#fee_pids[@]} - 1; i >= 0; i--)); do
+    fee_stop "${fee_pids[i]}"
+  done
+  fee_pids=()
+}
+
+# fee_start_xvfb DIR [SCREEN]: starts a private Xvfb (log and FIFO in DIR),
+# exports DISPLAY and sets fee_xvfb_pid.  Xvfb picks a free display itself
+# and names it on the FIFO once it accepts clients, so nothing has to guess.
+fee_start_xvfb() {
+  local dir=$1 screen=${2:-1280x1024x24} display=
+  mkfifo "$dir/xvfb-display"
+  # The FIFO is opened by the background child, so this shell does not block.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset \
+    3>"$dir/xvfb-display" 2>"$dir/xvfb.log" &
+  fee_xvfb_pid=$!
+  fee_pids+=("$fee_xvfb_pid")
+  # End of file instead of a number when Xvfb fails.
+  read -r -t 30 display <"$dir/xvfb-display" || true
+  if [ -z "$display" ]; then
+    echo "${0##*/}: Xvfb did not start:" >&2
+    cat "$dir/xvfb.log" >&2
+    return 1
+  fi
+  export DISPLAY=:$display
+}
