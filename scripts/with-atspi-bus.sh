@@ -39,40 +39,24 @@ for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-b
 done
 [ -n "$launcher" ] || die "at-spi-bus-launcher not found (install at-spi2-core)"
 
-dir=$(mktemp -d /tmp/fee-atspi.XXXXXX)
-xvfb_pid='' launcher_pid='' a11y_bus_pid='' registry_pid=''
+# shellcheck source=lib/servers.sh
+source "$(dirname "$0")/lib/servers.sh"
 
-# Stops a process we started: politely, then for sure, without hanging the run.
-# shellcheck disable=SC2317  # run by the EXIT trap
-stop() {
-  local pid=$1
-  [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
-  kill -TERM "$pid" 2>/dev/null || true
-  for _ in $(seq 50); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid" 2>/dev/null || true
-      return 0
-    fi
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
+dir=$(fee_temp_dir fee-atspi)
+launcher_pid='' a11y_bus_pid='' registry_pid=''
 
 # shellcheck disable=SC2317  # run by the EXIT trap
 cleanup() {
   local rc=$?
   set +e
-  stop "$registry_pid"
   # The launcher takes its accessibility bus down with it, unless it is stuck.
-  stop "$launcher_pid"
+  fee_stop_all
   # Not our child: stop it only while that PID is still this run's bus (a
   # finished one waiting to be reaped has an empty command line).
   if [ -n "$a11y_bus_pid" ] &&
      tr '\0' ' ' <"/proc/$a11y_bus_pid/cmdline" 2>/dev/null | grep -qF "$dir/"; then
-    stop "$a11y_bus_pid"
+    fee_stop "$a11y_bus_pid"
   fi
-  stop "$xvfb_pid"
   if [ "${FEE_KEEP_ATSPI:-0}" = 1 ]; then
     echo "$me: kept $dir" >&2
   else
@@ -91,20 +75,9 @@ export XDG_RUNTIME_DIR=$dir/runtime
 # Keep GSettings away from the user's dconf database.
 export GSETTINGS_BACKEND=memory
 
-mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
-xvfb_pid=$!
-display=
-read -r -t 30 display <"$dir/display" || true
-if [ -z "$display" ]; then
-  echo "$me: Xvfb did not start:" >&2
-  cat "$dir/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=:$display
+fee_start_xvfb "$dir" 1280x1024x24 || exit 1
 
-"$launcher" --launch-immediately >"$dir/launcher.log" 2>&1 &
-launcher_pid=$!
+fee_start launcher_pid "$dir/launcher.log" "$launcher" --launch-immediately
 
 # Wait for the launcher's name without asking for it by name: a call to
 # org.a11y.Bus itself would have the session bus start a second launcher.
@@ -112,18 +85,13 @@ call() {
   local bus=$1 dest=$2 path=$3 method=$4; shift 4
   dbus-send "$bus" --print-reply=literal --dest="$dest" "$path" "$method" "$@" 2>/dev/null
 }
-# wait_for_name BUS NAME PID: true once NAME is owned, false if PID ends first.
-wait_for_name() {
-  for _ in $(seq 300); do
-    kill -0 "$3" 2>/dev/null || return 1
-    [ "$(call "$1" org.freedesktop.DBus /org/freedesktop/DBus \
-            org.freedesktop.DBus.NameHasOwner "string:$2")" = "   boolean true" ] && return 0
-    sleep 0.1
-  done
-  return 1
+# shellcheck disable=SC2317  # run by fee_wait_until
+name_owned() {
+  [ "$(call "$1" org.freedesktop.DBus /org/freedesktop/DBus \
+         org.freedesktop.DBus.NameHasOwner "string:$2")" = "   boolean true" ]
 }
 address=
-wait_for_name --session org.a11y.Bus "$launcher_pid" &&
+fee_wait_until --alive "$launcher_pid" 30 "the accessibility bus" name_owned --session org.a11y.Bus &&
   address=$(call --session org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | tr -d ' ')
 if [ -z "$address" ]; then
   echo "$me: the accessibility bus did not start:" >&2
@@ -141,9 +109,9 @@ fi
 # Started here rather than by bus activation, so that it is ours to stop.
 registryd=$(dirname "$launcher")/at-spi2-registryd
 [ -x "$registryd" ] || die "$registryd not found (install at-spi2-core)"
-AT_SPI_BUS_ADDRESS=$address "$registryd" >"$dir/registryd.log" 2>&1 &
-registry_pid=$!
-if ! wait_for_name "--bus=$address" org.a11y.atspi.Registry "$registry_pid"; then
+fee_start registry_pid "$dir/registryd.log" env AT_SPI_BUS_ADDRESS="$address" "$registryd"
+if ! fee_wait_until --alive "$registry_pid" 30 "the accessibility registry" \
+       name_owned "--bus=$address" org.a11y.atspi.Registry; then
   echo "$me: the accessibility registry did not start:" >&2
   cat "$dir/registryd.log" >&2
   exit 1
@@ -151,8 +119,6 @@ fi
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
 
-set +e
-"$@"
-rc=$?
-set -e
-exit $rc
+rc=0
+"$@" || rc=$?
+exit "$rc"
