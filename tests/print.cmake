@@ -1,7 +1,7 @@
 # The print tests print through a real queue: each runs under a private CUPS
 # server whose default queue writes each job to a PDF file.
 foreach(test tst_print tst_printed_page)
-  add_executable(${test} ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp form2fixture.h modalhelper.h)
+  add_executable(${test} ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp form2fixture.h modalhelper.h printedpage.h)
   target_link_libraries(${test} PRIVATE feecalc_window Qt6::Test)
   add_test(NAME ${test} COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-private-cups.sh $<TARGET_FILE:${test}>)
   set_tests_properties(${test} PROPERTIES

@@ -27,29 +27,29 @@ private slots:
 private:
     QAccessibleInterface* accessible(const QString& name) const
     {
-        return QAccessible::queryAccessibleInterface(form->control(name));
+        return QAccessible::queryAccessibleInterface(m_form->control(name));
     }
-    std::unique_ptr<Form2Fixture> form;
-    Form2* window = nullptr;
+    std::unique_ptr<Form2Fixture> m_form;
+    Form2* m_window = nullptr;
 };
 
 void TestAccessibility::init()
 {
-    form = std::make_unique<Form2Fixture>();
-    QVERIFY(form->exposed());
-    window = &form->window;
+    m_form = std::make_unique<Form2Fixture>();
+    QVERIFY(m_form->exposed());
+    m_window = &m_form->window;
 }
 
 void TestAccessibility::cleanup()
 {
-    form.reset();
+    m_form.reset();
 }
 
 void TestAccessibility::windowIsAFrame()
 {
-    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(m_window);
     QCOMPARE(frame->role(), QAccessible::Window);
-    QCOMPARE(frame->text(QAccessible::Name), window->windowTitle());
+    QCOMPARE(frame->text(QAccessible::Name), m_window->windowTitle());
 }
 
 void TestAccessibility::labelsReadTheirText()
@@ -91,11 +91,11 @@ void TestAccessibility::figureFields()
 
 void TestAccessibility::figureValueFollowsCalculation()
 {
-    form->calculate(u"8000000"_s);
+    m_form->calculate(u"8000000"_s);
     QCOMPARE(accessible(u"Label5"_s)->text(QAccessible::Description), u"49"_s);
     QCOMPARE(accessible(u"Label16"_s)->text(QAccessible::Description), u"127.4"_s);
     QCOMPARE(accessible(u"Label5"_s)->text(QAccessible::Name), u"標準着手金額（万円）"_s);
-    form->click(u"Command2"_s);
+    m_form->click(u"Command2"_s);
     QCOMPARE(accessible(u"Label5"_s)->text(QAccessible::Description), u"0"_s);
 }
 

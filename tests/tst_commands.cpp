@@ -43,29 +43,29 @@ private slots:
     void closingEndsTheProgram();
 
 private:
-    QStringList figures() const { return form->figures(); }
-    void click(const QString& button) { form->click(button); }
+    QStringList figures() const { return m_form->figures(); }
+    void click(const QString& button) { m_form->click(button); }
     // Clicks a button whose handler opens one modal box; returns the box's
     // title and text, and closes it. Any other number of boxes shows in the title.
     std::pair<QString, QString> clickExpectingBox(const QString& button);
 
-    std::unique_ptr<Form2Fixture> form;
-    Form2* window = nullptr;
-    QLineEdit* text1 = nullptr;
+    std::unique_ptr<Form2Fixture> m_form;
+    Form2* m_window = nullptr;
+    QLineEdit* m_text1 = nullptr;
 };
 
 void TestCommands::init()
 {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    form = std::make_unique<Form2Fixture>();
-    QVERIFY(form->exposed());
-    window = &form->window;
-    text1 = form->text1();
+    m_form = std::make_unique<Form2Fixture>();
+    QVERIFY(m_form->exposed());
+    m_window = &m_form->window;
+    m_text1 = m_form->text1();
 }
 
 void TestCommands::cleanup()
 {
-    form.reset();
+    m_form.reset();
     QLocale::setDefault(QLocale::c());
 }
 
@@ -109,26 +109,26 @@ void TestCommands::calculate()
     QFETCH(QString, amount);
     QFETCH(QString, button);
     QFETCH(QStringList, shown);
-    text1->setText(amount);
+    m_text1->setText(amount);
     QWidget* focused = QApplication::focusWidget();
     click(button);
     QCOMPARE(figures(), shown);
-    QCOMPARE(text1->text(), amount); // not reformatted
+    QCOMPARE(m_text1->text(), amount); // not reformatted
     QCOMPARE(QApplication::focusWidget(), focused);
 }
 
 void TestCommands::freshWindowShowsFullWidthZeros()
 {
-    QCOMPARE(text1->text(), u"0"_s);
+    QCOMPARE(m_text1->text(), u"0"_s);
     QCOMPARE(figures(), QStringList(6, u"０"_s));
 }
 
 void TestCommands::clearWritesAsciiZeros()
 {
-    text1->setText(u"8000000"_s);
+    m_text1->setText(u"8000000"_s);
     click(u"Command15"_s);
     click(u"Command2"_s);
-    QCOMPARE(text1->text(), u"0"_s);
+    QCOMPARE(m_text1->text(), u"0"_s);
     QCOMPARE(figures(), QStringList(6, u"0"_s));
     click(u"Command1"_s);
     QCOMPARE(figures(), QStringList(6, u"0"_s));
@@ -136,39 +136,39 @@ void TestCommands::clearWritesAsciiZeros()
 
 void TestCommands::editingAfterCalculatingLeavesFigures()
 {
-    text1->setText(u"8000000"_s);
+    m_text1->setText(u"8000000"_s);
     click(u"Command1"_s);
     const QStringList shown = figures();
-    QTest::keyClicks(text1, u"123"_s);
-    QCOMPARE(text1->text(), u"8000000123"_s);
+    QTest::keyClicks(m_text1, u"123"_s);
+    QCOMPARE(m_text1->text(), u"8000000123"_s);
     QCOMPARE(figures(), shown);
 }
 
 void TestCommands::commaLocaleSeparator()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    text1->setText(u"8000000"_s);
+    m_text1->setText(u"8000000"_s);
     click(u"Command1"_s);
     QCOMPARE(figures(), (QStringList{u"49"_s, u"34,3"_s, u"63,7"_s, u"98"_s, u"68,6"_s, u"127,4"_s}));
 }
 
 void TestCommands::amountOutOfRangeIsReported()
 {
-    text1->setText(u"8000000"_s);
+    m_text1->setText(u"8000000"_s);
     click(u"Command1"_s);
     const QStringList before = figures();
     for (const QString& amount : {u"1e400"_s, u"-1e400"_s}) {
-        text1->setText(amount);
+        m_text1->setText(amount);
         const auto [title, message] = clickExpectingBox(u"Command15"_s);
         QCOMPARE(title, ErrorReportTitle);
         QVERIFY(!message.isEmpty());
         QVERIFY(!message.contains(u"inf"_s, Qt::CaseInsensitive));
         // No figures of another amount stay beside the refused one.
         QCOMPARE(figures(), QStringList(6, QString()));
-        QCOMPARE(text1->text(), amount);
+        QCOMPARE(m_text1->text(), amount);
     }
-    QVERIFY(window->isVisible());
-    text1->setText(u"8000000"_s);
+    QVERIFY(m_window->isVisible());
+    m_text1->setText(u"8000000"_s);
     click(u"Command1"_s);
     QCOMPARE(figures(), before);
 }
@@ -177,13 +177,13 @@ void TestCommands::printWithoutPrinterIsReported()
 {
     // A print server that is not there: no printer at all.
     qputenv("CUPS_SERVER", QByteArray(QDir::tempPath().toUtf8() + "/no-such-cups-server.sock"));
-    text1->setText(u"8000000"_s);
+    m_text1->setText(u"8000000"_s);
     click(u"Command1"_s);
     const QStringList before = figures();
     const auto [title, message] = clickExpectingBox(u"Command4"_s);
     QCOMPARE(title, ErrorReportTitle);
     QVERIFY2(message.contains(u"プリンタ"_s), qPrintable(message));
-    QVERIFY(form->button(u"Command4"_s)->isVisible());
+    QVERIFY(m_form->button(u"Command4"_s)->isVisible());
     QCOMPARE(figures(), before);
 }
 
@@ -206,7 +206,7 @@ void TestCommands::errorsAreReportedInJapanese()
     QFETCH(std::function<void()>, handler);
     QFETCH(QString, message);
     QString shown;
-    const ModalRun run = RunAnsweringModals([&] { RunReportingErrors(window, handler); },
+    const ModalRun run = RunAnsweringModals([&] { RunReportingErrors(m_window, handler); },
                                             {[&](QWidget* modal) {
                                                 auto* box = qobject_cast<QMessageBox*>(modal);
                                                 QVERIFY(box);
@@ -240,9 +240,9 @@ void TestCommands::keysClickTheFocusedButton()
     QFETCH(QString, button);
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    text1->setText(u"8000000"_s);
-    auto* target = form->button(button);
-    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
+    m_text1->setText(u"8000000"_s);
+    auto* target = m_form->button(button);
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == m_window; }));
     while (QApplication::focusWidget() != target && QApplication::focusWidget())
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), target);
@@ -273,13 +273,13 @@ void TestCommands::closingEndsTheProgram_data()
 void TestCommands::closingEndsTheProgram()
 {
     QFETCH(bool, byButton);
-    text1->setText(u"8000000"_s);
+    m_text1->setText(u"8000000"_s);
     click(u"Command1"_s);
-    QTimer::singleShot(0, window, [&] {
+    QTimer::singleShot(0, m_window, [&] {
         if (byButton)
             click(u"Command3"_s);
         else
-            window->close();
+            m_window->close();
     });
     // The application's event loop ends, with no question asked (a box would hang here).
     QTimer watchdog;

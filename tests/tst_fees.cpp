@@ -1,3 +1,4 @@
+#include "exact.h"
 #include "calc/fees.h"
 #include "calc/figuretext.h"
 
@@ -22,15 +23,6 @@ QStringList FigureTexts(const FeeFigures &figures)
     for (double figure : AsArray(figures))
         texts << QString::fromStdString(FormatFigure(figure));
     return texts;
-}
-
-// The shortest text that reads back as the same double: tells apart doubles
-// that a fuzzy QCOMPARE would take as equal.
-QString Exact(double value)
-{
-    char buffer[32];
-    const char *end = std::to_chars(std::begin(buffer), std::end(buffer), value).ptr;
-    return QString::fromLatin1(buffer, end - buffer);
 }
 
 int BandNumber(const FeeBand &band)

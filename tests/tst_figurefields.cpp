@@ -46,18 +46,18 @@ private slots:
     void figuresFitAndReadRight();
 
 private:
-    std::unique_ptr<Form2Fixture> form;
+    std::unique_ptr<Form2Fixture> m_form;
 };
 
 void TestFigureFields::initTestCase()
 {
-    form = std::make_unique<Form2Fixture>();
-    QVERIFY(form->exposed());
+    m_form = std::make_unique<Form2Fixture>();
+    QVERIFY(m_form->exposed());
 }
 
 void TestFigureFields::cleanupTestCase()
 {
-    form.reset();
+    m_form.reset();
 }
 
 void TestFigureFields::figuresFitAndReadRight_data()
@@ -94,11 +94,11 @@ void TestFigureFields::figuresFitAndReadRight()
     QFETCH(QString, amount);
     QFETCH(bool, withTax);
     QFETCH(bool, retainerWhole);
-    form->calculate(amount, withTax ? u"Command15"_s : u"Command1"_s);
+    m_form->calculate(amount, withTax ? u"Command15"_s : u"Command1"_s);
     const FeeFigures figures = CalculateFees(amount.toDouble(), withTax);
 
     for (const FigureField& field : FigureFields) {
-        const auto* label = form->figureField(field);
+        const auto* label = m_form->figureField(field);
         QVERIFY(label);
         const double figure = figures.*field.figure;
         const QString shown = label->text();
@@ -128,7 +128,7 @@ void TestFigureFields::figuresFitAndReadRight()
             QVERIFY2(!label->fitsOnOneLine(whole) || qAbs(figure) < 1, qPrintable(where));
         }
     }
-    const auto* retainer = form->control<FixedLabel>(u"Label5"_s);
+    const auto* retainer = m_form->control<FixedLabel>(u"Label5"_s);
     if (retainerWhole)
         QCOMPARE(retainer->text(), retainer->fullText());
 }

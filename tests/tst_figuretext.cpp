@@ -1,3 +1,4 @@
+#include "exact.h"
 #include "calc/figuretext.h"
 
 #include <QtTest>
@@ -17,15 +18,6 @@ double Parse(const QString &text)
 QString Format(double figure, const QString &decimalSeparator = QStringLiteral("."))
 {
     return QString::fromStdString(FormatFigure(figure, decimalSeparator.toStdString()));
-}
-
-// The shortest text that reads back as the same double: tells apart doubles
-// (and the two zeros) that a fuzzy QCOMPARE would take as equal.
-QString Exact(double value)
-{
-    char buffer[32];
-    const char *end = std::to_chars(std::begin(buffer), std::end(buffer), value).ptr;
-    return QString::fromLatin1(buffer, end - buffer);
 }
 
 constexpr int Megabyte = 1 << 20;

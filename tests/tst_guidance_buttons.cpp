@@ -30,24 +30,24 @@ private:
     // Checks that the box shows the message, then closes it with OK.
     static ModalAnswer Expect(const GuidanceMessage& message, QMessageBox::StandardButton answer = QMessageBox::Ok);
 
-    std::unique_ptr<Form2Fixture> form;
+    std::unique_ptr<Form2Fixture> m_form;
 };
 
 void TestGuidanceButtons::init()
 {
-    form = std::make_unique<Form2Fixture>();
-    QVERIFY(form->exposed());
-    form->calculate(u"8000000"_s, u"Command15"_s);
+    m_form = std::make_unique<Form2Fixture>();
+    QVERIFY(m_form->exposed());
+    m_form->calculate(u"8000000"_s, u"Command15"_s);
 }
 
 void TestGuidanceButtons::cleanup()
 {
-    form.reset();
+    m_form.reset();
 }
 
 QStringList TestGuidanceButtons::windowState() const
 {
-    return QStringList{form->text1()->text()} + form->figures();
+    return QStringList{m_form->text1()->text()} + m_form->figures();
 }
 
 ModalAnswer TestGuidanceButtons::Expect(const GuidanceMessage& message, QMessageBox::StandardButton answer)
@@ -89,7 +89,7 @@ void TestGuidanceButtons::opensItsBoxes()
         answers.push_back(Expect(*message));
     // Twice: a second click shows the same boxes from the start.
     for (int click = 0; click < 2; ++click) {
-        const ModalRun run = RunAnsweringModals([&] { form->click(button); }, answers);
+        const ModalRun run = RunAnsweringModals([&] { m_form->click(button); }, answers);
         QCOMPARE(run.opened, int(boxes.size()));
         QVERIFY(!run.forced);
         QCOMPARE(windowState(), before);
@@ -109,13 +109,13 @@ void TestGuidanceButtons::inquiryAnswers()
     QFETCH(int, answer);
     QFETCH(const GuidanceMessage*, reply);
     const QStringList before = windowState();
-    const ModalRun run = RunAnsweringModals([&] { form->click(u"Command6"_s); },
+    const ModalRun run = RunAnsweringModals([&] { m_form->click(u"Command6"_s); },
                                             {Expect(InquiryQuestion, QMessageBox::StandardButton(answer)), Expect(*reply)});
     QCOMPARE(run.opened, 2);
     QVERIFY(!run.forced);
     QCOMPARE(windowState(), before);
     // The window still works afterwards.
-    form->click(u"Command2"_s);
+    m_form->click(u"Command2"_s);
     QCOMPARE(windowState(), QStringList(7, u"0"_s));
 }
 

@@ -51,32 +51,32 @@ private:
     void bring(Route route, const QString& text);
     void clickButton(const QString& name);
 
-    Form2* window = nullptr;
-    QLineEdit* text1 = nullptr;
+    Form2* m_window = nullptr;
+    QLineEdit* m_text1 = nullptr;
 };
 
 void TestPaste::init()
 {
-    window = new Form2;
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    text1 = window->findChild<QLineEdit*>(u"Text1"_s);
-    QVERIFY(text1);
-    text1->setFocus();
-    QTRY_VERIFY(text1->hasFocus());
+    m_window = new Form2;
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_text1 = m_window->findChild<QLineEdit*>(u"Text1"_s);
+    QVERIFY(m_text1);
+    m_text1->setFocus();
+    QTRY_VERIFY(m_text1->hasFocus());
 }
 
 void TestPaste::cleanup()
 {
-    delete window;
-    window = nullptr;
+    delete m_window;
+    m_window = nullptr;
     QApplication::clipboard()->clear();
 }
 
 void TestPaste::clickButton(const QString& name)
 {
-    QTest::mouseClick(window->findChild<QPushButton*>(name), Qt::LeftButton);
+    QTest::mouseClick(m_window->findChild<QPushButton*>(name), Qt::LeftButton);
 }
 
 // Puts the text into the field at its cursor the way the route's user would.
@@ -85,14 +85,14 @@ void TestPaste::bring(Route route, const QString& text)
     switch (route) {
     case Route::CtrlV:
         QApplication::clipboard()->setText(text);
-        QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(m_text1, Qt::Key_V, Qt::ControlModifier);
         break;
     case Route::ContextMenu: {
         QApplication::clipboard()->setText(text);
-        const QPoint inside = text1->rect().center();
-        QContextMenuEvent request(QContextMenuEvent::Mouse, inside, text1->mapToGlobal(inside));
-        QApplication::sendEvent(text1, &request);
-        QMenu* menu = text1->findChild<QMenu*>(u"qt_edit_menu"_s);
+        const QPoint inside = m_text1->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, inside, m_text1->mapToGlobal(inside));
+        QApplication::sendEvent(m_text1, &request);
+        QMenu* menu = m_text1->findChild<QMenu*>(u"qt_edit_menu"_s);
         QVERIFY(menu);
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         // Qt names the menu's actions only from 6.5 on; the paste entry shows its shortcut.
@@ -110,17 +110,17 @@ void TestPaste::bring(Route route, const QString& text)
         QMimeData data;
         data.setText(text);
         // At the right end of the right-aligned text: after its last character.
-        const QPointF end(text1->width() - 4, text1->height() / 2.0);
+        const QPointF end(m_text1->width() - 4, m_text1->height() / 2.0);
         QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(text1, &enter);
+        QApplication::sendEvent(m_text1, &enter);
         QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(text1, &drop);
+        QApplication::sendEvent(m_text1, &drop);
         break;
     }
     case Route::InputMethod: {
         QInputMethodEvent commit;
         commit.setCommitString(text);
-        QApplication::sendEvent(text1, &commit);
+        QApplication::sendEvent(m_text1, &commit);
         break;
     }
     }
@@ -158,9 +158,9 @@ void TestPaste::longText()
     QFETCH(qsizetype, brought);
     QFETCH(bool, kept);
 
-    text1->setText(before);
-    text1->end(false);
-    text1->repaint(); // a drop lands where the user sees the text
+    m_text1->setText(before);
+    m_text1->end(false);
+    m_text1->repaint(); // a drop lands where the user sees the text
     const QString text = Digits(brought);
     QString boxText;
     const ModalRun run = RunAnsweringModals(
@@ -177,12 +177,12 @@ void TestPaste::longText()
 
     if (kept) {
         QCOMPARE(run.opened, 0);
-        QCOMPARE(text1->text().size(), before.size() + text.size());
-        QCOMPARE(text1->text(), before + text);
+        QCOMPARE(m_text1->text().size(), before.size() + text.size());
+        QCOMPARE(m_text1->text(), before + text);
     } else {
         QCOMPARE(run.opened, 1);
         QCOMPARE(boxText, AmountTooLongMessage);
-        QCOMPARE(text1->text(), before);
+        QCOMPARE(m_text1->text(), before);
     }
 }
 
@@ -199,16 +199,16 @@ void TestPaste::calculationAfterLongPaste()
     QFETCH(QString, pasted);
     QCOMPARE(pasted.size(), Limit);
     QApplication::clipboard()->setText(pasted);
-    QTest::keyClick(text1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(text1->text(), pasted);
+    QTest::keyClick(m_text1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_text1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_text1->text(), pasted);
 
     clickButton(u"Command1"_s);
     const QStringList fields = {u"Label5"_s, u"Label11"_s, u"Label15"_s, u"Label6"_s, u"Label12"_s, u"Label16"_s};
     const QStringList expected = {u"49"_s, u"34.3"_s, u"63.7"_s, u"98"_s, u"68.6"_s, u"127.4"_s};
     for (int i = 0; i < fields.size(); ++i)
-        QCOMPARE(window->findChild<FixedLabel*>(fields[i])->text(), expected[i]);
-    QCOMPARE(text1->text(), pasted);
+        QCOMPARE(m_window->findChild<FixedLabel*>(fields[i])->text(), expected[i]);
+    QCOMPARE(m_text1->text(), pasted);
 }
 
 // The blink repaints the whole text, so a long one holds the cursor steady;
@@ -220,13 +220,13 @@ void TestPaste::longTextHoldsTheCursorSteadyUntilCleared()
     bring(Route::CtrlV, Digits(5000));
     QCOMPARE(QApplication::cursorFlashTime(), 0);
     clickButton(u"Command2"_s);
-    QCOMPARE(text1->text(), u"0"_s);
+    QCOMPARE(m_text1->text(), u"0"_s);
     QCOMPARE(QApplication::cursorFlashTime(), desktopFlashTime);
 
     bring(Route::CtrlV, Digits(5000));
     QCOMPARE(QApplication::cursorFlashTime(), 0);
-    delete window;
-    window = nullptr;
+    delete m_window;
+    m_window = nullptr;
     QCOMPARE(QApplication::cursorFlashTime(), desktopFlashTime);
 }
 

@@ -6,6 +6,7 @@
 // default, a server that does not answer) are made on that server.
 #include "modalhelper.h"
 #include "form2fixture.h"
+#include "printedpage.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -39,38 +40,8 @@ constexpr int PageDpi = 100;
 
 const char* const NoPage = "printsToDefaultQueue gave no page";
 
-// Runs a command-line tool to its end; its output (stdout and stderr) goes
-// to *output.
-bool runTool(const QString& program, const QStringList& arguments, QString* output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(60000);
-    if (output)
-        *output = QString::fromLocal8Bit(process.readAll());
-    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// cupsd writes the queue's file while the job runs: the PDF is complete once
-// its size has stopped changing and pdfinfo reads it.
-bool waitForCompletePdf(const QString& path, QString* pdfInfo)
-{
-    const QDeadlineTimer deadline(60s);
-    qint64 lastSize = -1;
-    while (!deadline.hasExpired()) {
-        QTest::qWait(200);
-        const QFileInfo file(path);
-        const qint64 size = file.exists() ? file.size() : -1;
-        if (size > 0 && size == lastSize && runTool(u"pdfinfo"_s, {path}, pdfInfo))
-            return true;
-        lastSize = size;
-    }
-    return false;
-}
-
 // The end of the private server's error log, to say why no page came.
-QString cupsErrorLog()
+QString CupsErrorLog()
 {
     QFile log(QFileInfo(qEnvironmentVariable("FEE_PRINT_PDF")).absolutePath() + u"/log/error_log"_s);
     if (!log.open(QIODevice::ReadOnly))
@@ -78,55 +49,32 @@ QString cupsErrorLog()
     return QString::fromLocal8Bit(log.readAll().right(2000));
 }
 
-int pdfNumber(const QString& pdfInfo, const QString& field)
+int PdfNumber(const QString& pdfInfo, const QString& field)
 {
     const QRegularExpressionMatch match =
         QRegularExpression(u"^"_s + field + u":\\s*(\\d+)"_s, QRegularExpression::MultilineOption).match(pdfInfo);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-bool isPaper(QRgb pixel)
-{
-    return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250;
-}
-
-// The window's light grey face sets it off from the white page.
-QRect inkBounds(const QImage& page)
-{
-    int left = page.width(), top = page.height(), right = -1, bottom = -1;
-    for (int y = 0; y < page.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        for (int x = 0; x < page.width(); ++x) {
-            if (isPaper(line[x]))
-                continue;
-            left = qMin(left, x);
-            right = qMax(right, x);
-            top = qMin(top, y);
-            bottom = qMax(bottom, y);
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 // Button frames and captions are neutral greys and black, darker than the
 // window's face; the labels under the print button draw their text in colour.
-bool isButtonInk(QRgb pixel)
+bool IsButtonInk(QRgb pixel)
 {
     const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
     return qMax(r, qMax(g, b)) - qMin(r, qMin(g, b)) < 32 && qGray(pixel) < 200;
 }
 
-double buttonInkShare(const QImage& page, const QRect& area)
+double ButtonInkShare(const QImage& page, const QRect& area)
 {
     int ink = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            ink += isButtonInk(page.pixel(x, y));
+            ink += IsButtonInk(page.pixel(x, y));
     return double(ink) / (area.width() * area.height());
 }
 
 // A rectangle of the window, in window pixels, where it lands on the page.
-QRect onPage(const QRect& inWindow, QSize window, const QRect& windowOnPage)
+QRect OnPage(const QRect& inWindow, QSize window, const QRect& windowOnPage)
 {
     const qreal sx = qreal(windowOnPage.width()) / window.width();
     const qreal sy = qreal(windowOnPage.height()) / window.height();
@@ -297,17 +245,17 @@ void TestPrint::printsToDefaultQueue()
     QCOMPARE(figures(), figuresBefore);
 
     QString pdfInfo;
-    QVERIFY2(waitForCompletePdf(m_pdf, &pdfInfo), qPrintable(u"no complete PDF from the queue; "_s + cupsErrorLog()));
-    QCOMPARE(pdfNumber(pdfInfo, u"Pages"_s), 1);
+    QVERIFY2(WaitForCompletePdf(m_pdf, &pdfInfo), qPrintable(u"no complete PDF from the queue; "_s + CupsErrorLog()));
+    QCOMPARE(PdfNumber(pdfInfo, u"Pages"_s), 1);
 
     const QString prefix = QFileInfo(m_pdf).absolutePath() + u"/page"_s;
     QString output;
-    QVERIFY2(runTool(u"pdftoppm"_s,
+    QVERIFY2(RunTool(u"pdftoppm"_s,
                      {u"-r"_s, QString::number(PageDpi), u"-png"_s, u"-singlefile"_s, m_pdf, prefix}, &output),
              qPrintable(output));
     m_page = QImage(prefix + u".png"_s).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!m_page.isNull());
-    m_windowOnPage = inkBounds(m_page);
+    m_windowOnPage = InkBounds(m_page);
     QVERIFY2(printButtonBack, "the print button stays hidden after printing");
 }
 
@@ -338,7 +286,7 @@ void TestPrint::pageIsSharp()
     // the page must carry 300 dots an inch or more (text drawn as vectors
     // leaves no image to list).
     QString list;
-    QVERIFY2(runTool(u"pdfimages"_s, {u"-list"_s, m_pdf}, &list), qPrintable(list));
+    QVERIFY2(RunTool(u"pdfimages"_s, {u"-list"_s, m_pdf}, &list), qPrintable(list));
     const QStringList lines = list.split(u'\n', Qt::SkipEmptyParts);
     for (qsizetype i = 2; i < lines.size(); ++i) {
         // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
@@ -370,8 +318,8 @@ void TestPrint::pageShowsButtonsButNotPrintButton()
     QVERIFY(control);
     const QRect inWindow(control->mapTo(m_form, QPoint(0, 0)), control->size());
     // One pixel in from the edges keeps the neighbours' antialiasing out.
-    const QRect area = onPage(inWindow, m_form->size(), m_windowOnPage).adjusted(1, 1, -1, -1);
-    const double share = buttonInkShare(m_page, area);
+    const QRect area = OnPage(inWindow, m_form->size(), m_windowOnPage).adjusted(1, 1, -1, -1);
+    const double share = ButtonInkShare(m_page, area);
     const QString found = u"%1 of the %2 area is button ink"_s.arg(share, 0, 'f', 3).arg(name);
     if (printed)
         QVERIFY2(share > 0.05, qPrintable(found));
@@ -435,14 +383,14 @@ void TestPrint::printFaultIsReported()
     const auto restore = qScopeGuard([&] {
         for (const QStringList& command : restoreServer) {
             QString output;
-            if (!runTool(command.first(), command.mid(1), &output))
+            if (!RunTool(command.first(), command.mid(1), &output))
                 qWarning("could not put the print server back: %s: %s", qPrintable(command.join(u' ')),
                          qPrintable(output));
         }
     });
     for (const QStringList& command : breakServer) {
         QString output;
-        QVERIFY2(runTool(command.first(), command.mid(1), &output), qPrintable(command.join(u' ') + u": "_s + output));
+        QVERIFY2(RunTool(command.first(), command.mid(1), &output), qPrintable(command.join(u' ') + u": "_s + output));
     }
 
     const QString textBefore = text1();
@@ -469,7 +417,7 @@ void TestPrint::printFaultIsReported()
         QVERIFY2(outcome.firstBoxMs < 10000, qPrintable(u"box after %1 ms"_s.arg(outcome.firstBoxMs)));
     } else {
         QString jobs;
-        QVERIFY2(runTool(u"lpstat"_s, {u"-o"_s}, &jobs), qPrintable(jobs));
+        QVERIFY2(RunTool(u"lpstat"_s, {u"-o"_s}, &jobs), qPrintable(jobs));
         QCOMPARE(jobs.split(u'\n', Qt::SkipEmptyParts).size(), waitingJobs);
     }
 }

@@ -3,6 +3,7 @@
 // through a scaling transform, and the window's Japanese faces have no bold
 // of their own. Runs under scripts/with-private-cups.sh.
 #include "form2fixture.h"
+#include "printedpage.h"
 #include "window/printwindow.h"
 #include "window/wrappingbutton.h"
 
@@ -26,14 +27,6 @@ namespace {
 
 constexpr int PageDpi = 300;
 
-bool RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // Prints the widget as the print button does and returns the page at PageDpi;
 // a box the print shows (an error) is closed and its text kept in *report.
 QImage PrintedPage(QWidget& widget, QString* report)
@@ -52,33 +45,12 @@ QImage PrintedPage(QWidget& widget, QString* report)
     PrintWindow(widget);
     closer.stop();
 
-    const QDeadlineTimer deadline(60000);
-    qint64 lastSize = -1;
-    while (!deadline.hasExpired()) {
-        QTest::qWait(200);
-        const qint64 size = QFileInfo(pdf).size();
-        if (size > 0 && size == lastSize && RunTool(u"pdfinfo"_s, {pdf}))
-            break;
-        lastSize = size;
-    }
+    if (!WaitForCompletePdf(pdf))
+        return {};
     const QString prefix = QFileInfo(pdf).absolutePath() + u"/ink-page"_s;
     if (!RunTool(u"pdftoppm"_s, {u"-r"_s, QString::number(PageDpi), u"-png"_s, u"-singlefile"_s, pdf, prefix}))
         return {};
     return QImage(prefix + u".png"_s).convertToFormat(QImage::Format_RGB32);
-}
-
-QRect NonWhiteBounds(const QImage& page)
-{
-    int left = page.width(), top = page.height(), right = -1, bottom = -1;
-    for (int y = 0; y < page.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        for (int x = 0; x < page.width(); ++x) {
-            if (qRed(line[x]) >= 250 && qGreen(line[x]) >= 250 && qBlue(line[x]) >= 250)
-                continue;
-            left = qMin(left, x), right = qMax(right, x), top = qMin(top, y), bottom = qMax(bottom, y);
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 QRgb MostCommonColour(const QImage& image, const QRect& area)
@@ -157,43 +129,43 @@ private slots:
     void noSeamsBetweenLabels();
 
 private:
-    std::unique_ptr<Form2Fixture> form;
-    Form2* window = nullptr;
-    QImage screen;      // the window at ratio 1
-    QImage ratio2;      // the window drawn at ratio 2
-    QImage page;        // the printed page
-    QRect windowOnPage; // where the window lies on it
+    std::unique_ptr<Form2Fixture> m_form;
+    Form2* m_window = nullptr;
+    QImage m_screen;      // the window at ratio 1
+    QImage m_ratio2;      // the window drawn at ratio 2
+    QImage m_page;        // the printed page
+    QRect m_windowOnPage; // where the window lies on it
 };
 
 void TestPrintedPage::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("FEE_PRINT_PDF"), "run this test through scripts/with-private-cups.sh");
-    form = std::make_unique<Form2Fixture>();
-    QVERIFY(form->exposed());
-    window = &form->window;
-    form->calculate(u"8000000"_s);
+    m_form = std::make_unique<Form2Fixture>();
+    QVERIFY(m_form->exposed());
+    m_window = &m_form->window;
+    m_form->calculate(u"8000000"_s);
 
-    screen = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(screen.size(), window->size());
-    ratio2 = QImage(window->size() * 2, QImage::Format_RGB32);
-    ratio2.setDevicePixelRatio(2);
-    window->render(&ratio2);
+    m_screen = m_window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(m_screen.size(), m_window->size());
+    m_ratio2 = QImage(m_window->size() * 2, QImage::Format_RGB32);
+    m_ratio2.setDevicePixelRatio(2);
+    m_window->render(&m_ratio2);
 
     // As the print button prints it: without the button.
-    auto* printButton = form->button(u"Command4"_s);
+    auto* printButton = m_form->button(u"Command4"_s);
     printButton->hide();
     QString report;
-    page = PrintedPage(*window, &report);
+    m_page = PrintedPage(*m_window, &report);
     printButton->show();
     QVERIFY2(report.isEmpty(), qPrintable(report));
-    QVERIFY(!page.isNull());
-    windowOnPage = NonWhiteBounds(page);
-    QVERIFY(!windowOnPage.isEmpty());
+    QVERIFY(!m_page.isNull());
+    m_windowOnPage = InkBounds(m_page);
+    QVERIFY(!m_windowOnPage.isEmpty());
 }
 
 void TestPrintedPage::cleanupTestCase()
 {
-    form.reset();
+    m_form.reset();
 }
 
 void TestPrintedPage::inkMatchesTheScreen_data()
@@ -201,13 +173,13 @@ void TestPrintedPage::inkMatchesTheScreen_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("onPage");
     const QRect client = QRect(QPoint(), QSize(712, 639));
-    const auto controls = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto controls = m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (const QWidget* control : controls) {
         const QString name = control->objectName();
         // Label1 lies under everything; the print button is not printed.
         if (name == u"Label1" || name == u"Command4" || !client.contains(control->geometry()))
             continue;
-        if (InkShare(screen, TextArea(control), IsButton(control)) < 0.005)
+        if (InkShare(m_screen, TextArea(control), IsButton(control)) < 0.005)
             continue;
         QTest::addRow("%s on the page", qPrintable(name)) << name << true;
         QTest::addRow("%s at ratio 2", qPrintable(name)) << name << false;
@@ -218,18 +190,18 @@ void TestPrintedPage::inkMatchesTheScreen()
 {
     QFETCH(QString, name);
     QFETCH(bool, onPage);
-    const QWidget* control = form->control(name);
+    const QWidget* control = m_form->control(name);
     QVERIFY(control);
     const QRect area = TextArea(control);
     const bool shaded = IsButton(control);
-    const double atRatio1 = InkShare(screen, area, shaded);
+    const double atRatio1 = InkShare(m_screen, area, shaded);
     double ink = 0;
     if (onPage) {
-        const qreal sx = qreal(windowOnPage.width()) / window->width();
-        const qreal sy = qreal(windowOnPage.height()) / window->height();
-        ink = InkShare(page, Scaled(area, sx, sy, windowOnPage.topLeft()).toAlignedRect().adjusted(1, 1, -1, -1), shaded);
+        const qreal sx = qreal(m_windowOnPage.width()) / m_window->width();
+        const qreal sy = qreal(m_windowOnPage.height()) / m_window->height();
+        ink = InkShare(m_page, Scaled(area, sx, sy, m_windowOnPage.topLeft()).toAlignedRect().adjusted(1, 1, -1, -1), shaded);
     } else {
-        ink = InkShare(ratio2, Scaled(area, 2, 2).toRect(), shaded);
+        ink = InkShare(m_ratio2, Scaled(area, 2, 2).toRect(), shaded);
     }
     const double ratio = ink / atRatio1;
     const bool bold = control->font().bold();
@@ -242,7 +214,7 @@ void TestPrintedPage::inkMatchesTheScreen()
 void TestPrintedPage::noSeamsBetweenLabels()
 {
     QWidget sheet;
-    sheet.resize(window->size());
+    sheet.resize(m_window->size());
     sheet.setAutoFillBackground(true);
     QPalette white = sheet.palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -263,7 +235,7 @@ void TestPrintedPage::noSeamsBetweenLabels()
     const QImage sheetPage = PrintedPage(sheet, &report);
     QVERIFY2(report.isEmpty(), qPrintable(report));
     QVERIFY(!sheetPage.isNull());
-    const QRect band = NonWhiteBounds(sheetPage).adjusted(3, 3, -3, -3);
+    const QRect band = InkBounds(sheetPage).adjusted(3, 3, -3, -3);
     QVERIFY(!band.isEmpty());
     int light = 0;
     for (int x = band.left(); x <= band.right(); ++x) {

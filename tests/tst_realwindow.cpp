@@ -31,19 +31,19 @@ private slots:
     void screenshot();
 
 private:
-    QImage shot;
-    qreal scale = 1;
+    QImage m_shot;
+    qreal m_scale = 1;
     QRect pixels(QRect twips) const
     {
-        return {qRound(twips.x() / 15.0 * scale), qRound(twips.y() / 15.0 * scale),
-                qRound(twips.width() / 15.0 * scale), qRound(twips.height() / 15.0 * scale)};
+        return {qRound(twips.x() / 15.0 * m_scale), qRound(twips.y() / 15.0 * m_scale),
+                qRound(twips.width() / 15.0 * m_scale), qRound(twips.height() / 15.0 * m_scale)};
     }
     int count(QRect area, bool (*test)(QRgb)) const
     {
         int n = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
-                n += test(shot.pixel(x, y));
+                n += test(m_shot.pixel(x, y));
         return n;
     }
 };
@@ -58,7 +58,7 @@ void TestRealWindow::screenshot_data()
 void TestRealWindow::screenshot()
 {
     QFETCH(QString, scaleFactor);
-    scale = scaleFactor.toDouble();
+    m_scale = scaleFactor.toDouble();
 
     QTemporaryDir dir;
     const QString file = dir.filePath(u"window.png"_s);
@@ -70,43 +70,43 @@ void TestRealWindow::screenshot()
                           QStringLiteral(FEE_PROGRAM)});
     QVERIFY(run.waitForFinished(90000));
     QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
-    QVERIFY(shot.load(file));
+    QVERIFY(m_shot.load(file));
     if (qEnvironmentVariableIsSet("FEE_KEEP_SCREENSHOT"))
-        shot.save(qEnvironmentVariable("FEE_KEEP_SCREENSHOT") + u"-"_s + scaleFactor + u".png"_s);
+        m_shot.save(qEnvironmentVariable("FEE_KEEP_SCREENSHOT") + u"-"_s + scaleFactor + u".png"_s);
 
     // The client area, in device pixels: no frame under a bare X server.
-    QCOMPARE(shot.size(), QSize(qRound(712 * scale), qRound(639 * scale)));
+    QCOMPARE(m_shot.size(), QSize(qRound(712 * m_scale), qRound(639 * m_scale)));
 
     // Label41 is white over its full width, not only behind its text.
     const QRect label41 = pixels(Twips(120, 9000, 7455, 375)).adjusted(1, 1, -1, -2);
     QCOMPARE(count(label41, [](QRgb p) { return qRed(p) < 200 || qGreen(p) > qRed(p); }), 0);
-    QCOMPARE(shot.pixel(label41.right(), label41.center().y()), qRgb(255, 255, 255));
+    QCOMPARE(m_shot.pixel(label41.right(), label41.center().y()), qRgb(255, 255, 255));
     QVERIFY(count(label41, [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 80; }) > 0); // its red text
 
     // Label31 is light grey, cut off at the client area's right edge.
-    const QRect label31 = pixels(Twips(9480, 8760, 1335, 495)).intersected(QRect(QPoint(), shot.size()));
-    QCOMPARE(shot.pixel(label31.right(), label31.bottom() - 1), qRgb(192, 192, 192));
-    QCOMPARE(shot.pixel(label31.left() + 1, label31.bottom() - 1), qRgb(192, 192, 192));
+    const QRect label31 = pixels(Twips(9480, 8760, 1335, 495)).intersected(QRect(QPoint(), m_shot.size()));
+    QCOMPARE(m_shot.pixel(label31.right(), label31.bottom() - 1), qRgb(192, 192, 192));
+    QCOMPARE(m_shot.pixel(label31.left() + 1, label31.bottom() - 1), qRgb(192, 192, 192));
 
     // Figure fields have a sunken edge: dark at the top left, light at the bottom right.
     const QRect label5 = pixels(Twips(840, 2640, 2295, 495));
-    const QRgb face = shot.pixel(label5.center() + QPoint(-label5.width() / 4, 0));
-    QVERIFY(qGray(shot.pixel(label5.left(), label5.center().y())) < qGray(face));
-    QVERIFY(qGray(shot.pixel(label5.right(), label5.center().y())) >= qGray(face));
+    const QRgb face = m_shot.pixel(label5.center() + QPoint(-label5.width() / 4, 0));
+    QVERIFY(qGray(m_shot.pixel(label5.left(), label5.center().y())) < qGray(face));
+    QVERIFY(qGray(m_shot.pixel(label5.right(), label5.center().y())) >= qGray(face));
 
     // Japanese glyphs drawn in the navy heading 標準着手金額, with the ink spread
     // across the heading as six glyphs are (not one box or a blank).
     const QRect label3 = pixels(Twips(840, 2040, 1935, 375));
     auto isNavy = [](QRgb p) { return qBlue(p) > 90 && qRed(p) < 60 && qGreen(p) < 60; };
     const int navy = count(label3, isNavy);
-    QVERIFY2(navy > 150 * scale * scale, qPrintable(QString::number(navy)));
+    QVERIFY2(navy > 150 * m_scale * m_scale, qPrintable(QString::number(navy)));
     int inkedColumns = 0;
     for (int x = label3.left(); x <= label3.right(); ++x)
         inkedColumns += count(QRect(x, label3.top(), 1, label3.height()), isNavy) > 0;
     QVERIFY(inkedColumns > label3.width() / 3);
 
     // Label22: its second sentence stands on a lower line than its first.
-    const QRect label22 = pixels(Twips(240, 6240, 7575, 1575 - 135)).adjusted(0, 0, -qRound(30 * scale), 0);
+    const QRect label22 = pixels(Twips(240, 6240, 7575, 1575 - 135)).adjusted(0, 0, -qRound(30 * m_scale), 0);
     QList<int> inkRows;
     for (int y = label22.top(); y <= label22.bottom(); ++y)
         if (count(QRect(label22.left(), y, label22.width(), 1), IsInk) > 0)
@@ -122,23 +122,23 @@ void TestRealWindow::screenshot()
     const QString reference = QStringLiteral(FEE_REFERENCE_DIR) + u"/window-ratio-"_s + scaleFactor + u".png"_s;
     if (qEnvironmentVariableIntValue("FEE_UPDATE_REFERENCE")) {
         QDir().mkpath(QStringLiteral(FEE_REFERENCE_DIR));
-        QVERIFY(shot.save(reference));
+        QVERIFY(m_shot.save(reference));
         return;
     }
     QImage expected;
     QVERIFY2(expected.load(reference), qPrintable(u"no reference image "_s + reference));
-    expected = expected.convertToFormat(shot.format());
-    QCOMPARE(expected.size(), shot.size());
+    expected = expected.convertToFormat(m_shot.format());
+    QCOMPARE(expected.size(), m_shot.size());
     const QRect text1 = pixels(Twips(2640, 840, 3495, 630));
-    const QRect cursor(text1.right() - qRound(12 * scale), text1.top(), qRound(12 * scale), text1.height());
+    const QRect cursor(text1.right() - qRound(12 * m_scale), text1.top(), qRound(12 * m_scale), text1.height());
     int differing = 0;
     QPoint first;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (shot.pixel(x, y) != expected.pixel(x, y) && !cursor.contains(x, y) && differing++ == 0)
+    for (int y = 0; y < m_shot.height(); ++y)
+        for (int x = 0; x < m_shot.width(); ++x)
+            if (m_shot.pixel(x, y) != expected.pixel(x, y) && !cursor.contains(x, y) && differing++ == 0)
                 first = {x, y};
     if (differing > 0)
-        shot.save(QDir::temp().filePath(u"feecalc-window-ratio-"_s + scaleFactor + u".png"_s));
+        m_shot.save(QDir::temp().filePath(u"feecalc-window-ratio-"_s + scaleFactor + u".png"_s));
     QVERIFY2(differing == 0, qPrintable(u"%1 pixels differ from %2, the first at %3,%4; the shot is in %5"_s
                                             .arg(differing).arg(reference).arg(first.x()).arg(first.y())
                                             .arg(QDir::tempPath())));

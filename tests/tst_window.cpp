@@ -46,21 +46,21 @@ private slots:
     void onlyTheSeller_blockHoldsLineBreaks();
 
 private:
-    std::unique_ptr<Form2Fixture> form;
-    Form2* window = nullptr;
+    std::unique_ptr<Form2Fixture> m_form;
+    Form2* m_window = nullptr;
 };
 
 void TestWindow::init()
 {
-    form = std::make_unique<Form2Fixture>();
-    QVERIFY(form->exposed());
-    window = &form->window;
+    m_form = std::make_unique<Form2Fixture>();
+    QVERIFY(m_form->exposed());
+    m_window = &m_form->window;
 }
 
 void TestWindow::cleanup()
 {
-    form.reset();
-    window = nullptr;
+    m_form.reset();
+    m_window = nullptr;
 }
 
 void TestWindow::controlMatchesTable_data()
@@ -75,9 +75,9 @@ void TestWindow::controlMatchesTable()
 {
     QFETCH(int, index);
     const Control& control = WindowControls()[index];
-    QWidget* widget = form->control(control.name);
+    QWidget* widget = m_form->control(control.name);
     QVERIFY(widget);
-    QCOMPARE(widget->parentWidget(), window);
+    QCOMPARE(widget->parentWidget(), m_window);
     QVERIFY(widget->isVisible());
 
     const QFontInfo font(widget->font());
@@ -115,8 +115,8 @@ void TestWindow::controlMatchesTable()
         QCOMPARE(label->hasSunkenBorder(), control.sunkenBorder);
         QCOMPARE(label->alignment(), control.alignment);
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
-        const QColor standardText = window->palette().color(QPalette::ButtonText);
-        const QColor standardFace = window->palette().color(QPalette::Button);
+        const QColor standardText = m_window->palette().color(QPalette::ButtonText);
+        const QColor standardFace = m_window->palette().color(QPalette::Button);
         QCOMPARE(label->palette().color(label->foregroundRole()),
                  control.textColour.isValid() ? control.textColour : standardText);
         QCOMPARE(label->palette().color(label->backgroundRole()),
@@ -204,7 +204,7 @@ void TestWindow::designPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QRect, pixels);
-    QWidget* widget = form->control(name);
+    QWidget* widget = m_form->control(name);
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), pixels);
 }
@@ -228,7 +228,7 @@ void TestWindow::designColours()
     QFETCH(QString, name);
     QFETCH(QColor, text);
     QFETCH(QColor, background);
-    QWidget* widget = form->control(name);
+    QWidget* widget = m_form->control(name);
     QVERIFY(widget);
     if (text.isValid())
         QCOMPARE(widget->palette().color(widget->foregroundRole()), text);
@@ -261,7 +261,7 @@ void TestWindow::textLengths()
     QFETCH(int, length);
     QFETCH(int, asciiBlanks);
     QFETCH(int, ideographicSpaces);
-    QWidget* widget = form->control(name);
+    QWidget* widget = m_form->control(name);
     QVERIFY(widget);
     const QString text = qobject_cast<FixedLabel*>(widget) ? qobject_cast<FixedLabel*>(widget)->text()
                                                            : qobject_cast<QPushButton*>(widget)->text();
@@ -285,7 +285,7 @@ void TestWindow::buttonCaptionsWrap()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, visibleLines);
-    auto* button = form->control<WrappingButton>(name);
+    auto* button = m_form->control<WrappingButton>(name);
     QVERIFY(button);
     QStringList lines;
     for (QString line : button->captionLines()) {
@@ -317,19 +317,19 @@ void TestWindow::buttonCaptionsWrap()
 
 void TestWindow::clientAreaAndFrame()
 {
-    QCOMPARE(window->size(), QSize(712, 639)); // logical pixels, whatever the device-pixel ratio
-    QCOMPARE(window->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR", u"1"_s).toDouble());
-    QCOMPARE(window->minimumSize(), QSize(0, 0));
-    QVERIFY(!window->windowTitle().isEmpty());
-    QVERIFY(window->windowFlags() & Qt::WindowMaximizeButtonHint);
-    QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QCOMPARE(window->windowState(), Qt::WindowNoState);
+    QCOMPARE(m_window->size(), QSize(712, 639)); // logical pixels, whatever the device-pixel ratio
+    QCOMPARE(m_window->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR", u"1"_s).toDouble());
+    QCOMPARE(m_window->minimumSize(), QSize(0, 0));
+    QVERIFY(!m_window->windowTitle().isEmpty());
+    QVERIFY(m_window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(m_window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(m_window->windowState(), Qt::WindowNoState);
 }
 
 void TestWindow::fontsAreJapaneseGothic()
 {
     const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
-    for (QWidget* widget : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* widget : m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QString family = QFontInfo(widget->font()).family();
         QVERIFY2(japanese.contains(family), qPrintable(widget->objectName() + u" uses "_s + family));
         QVERIFY2(family.contains(u"Gothic"_s) || family.contains(u"ゴシック"_s), qPrintable(family));
@@ -340,13 +340,13 @@ void TestWindow::stacking()
 {
     // children() runs from the bottom of the stack to the top.
     QStringList bottomToTop;
-    for (QObject* child : window->children())
+    for (QObject* child : m_window->children())
         if (child->isWidgetType())
             bottomToTop.append(child->objectName());
 
     QStringList labelsTopToBottom;
     for (auto it = bottomToTop.crbegin(); it != bottomToTop.crend(); ++it)
-        if (qobject_cast<FixedLabel*>(form->control(*it)))
+        if (qobject_cast<FixedLabel*>(m_form->control(*it)))
             labelsTopToBottom.append(*it);
     QCOMPARE(labelsTopToBottom, LabelStackTopToBottom());
     QCOMPARE(labelsTopToBottom.first(), u"Label41"_s);
@@ -359,7 +359,7 @@ void TestWindow::stacking()
 
     // What a covered place shows: the upper control.
     auto nameAt = [this](QPoint point) {
-        QWidget* child = window->childAt(point);
+        QWidget* child = m_window->childAt(point);
         return child ? child->objectName() : u"(none)"_s;
     };
     QCOMPARE(nameAt(QPoint(515, 480)), u"Command3"_s); // over Label22's right end
@@ -384,7 +384,7 @@ void TestWindow::tabOrderWrapsAndStartsInText1()
 
 void TestWindow::buttonsAreNeitherDefaultNorCancel()
 {
-    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+    for (QPushButton* button : m_window->findChildren<QPushButton*>()) {
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
     }
@@ -393,9 +393,9 @@ void TestWindow::buttonsAreNeitherDefaultNorCancel()
 void TestWindow::enterAndEscapeInText1RunNothing()
 {
     QList<QSignalSpy*> spies;
-    for (QPushButton* button : window->findChildren<QPushButton*>())
+    for (QPushButton* button : m_window->findChildren<QPushButton*>())
         spies.append(new QSignalSpy(button, &QPushButton::clicked));
-    auto* text1 = form->text1();
+    auto* text1 = m_form->text1();
     text1->setText(u"8000000"_s);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
         QTest::keyClick(text1, key);
@@ -403,13 +403,13 @@ void TestWindow::enterAndEscapeInText1RunNothing()
         QCOMPARE(spy->count(), 0);
     qDeleteAll(spies);
     QCOMPARE(text1->text(), u"8000000"_s);
-    QCOMPARE(form->control<FixedLabel>(u"Label5"_s)->text(), u"０"_s);
-    QVERIFY(window->isVisible());
+    QCOMPARE(m_form->control<FixedLabel>(u"Label5"_s)->text(), u"０"_s);
+    QVERIFY(m_window->isVisible());
 }
 
 void TestWindow::longPasteIsKeptWhole()
 {
-    auto* text1 = form->text1();
+    auto* text1 = m_form->text1();
     const QString pasted = QString(100000, u'7');
     text1->clear();
     text1->insert(pasted);
@@ -422,7 +422,7 @@ void TestWindow::onlyTheSeller_blockHoldsLineBreaks()
         const bool breaks = control.text.contains(u'\r') || control.text.contains(u'\n');
         QCOMPARE(breaks, control.name == u"Label38"_s);
     }
-    const QString seller = form->control<FixedLabel>(u"Label38"_s)->text();
+    const QString seller = m_form->control<FixedLabel>(u"Label38"_s)->text();
     QCOMPARE(seller.count(u"\r\n"_s), 4);
     QVERIFY(seller.endsWith(u"\r\n"_s));
     QVERIFY(seller.startsWith(QString(31, u'－')));
