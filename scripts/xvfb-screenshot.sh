@@ -3,28 +3,32 @@
 # window:  xvfb-screenshot.sh GRAB_TOOL OUT.png PROGRAM [ARGS...]
 # Extra environment for the program passes through (QT_SCALE_FACTOR, ...).
 set -euo pipefail
+[ $# -ge 3 ] || { echo "usage: $0 GRAB_TOOL OUT.png PROGRAM [ARGS...]" >&2; exit 2; }
 grab=$1 out=$2; shift 2
 
-dir=$(mktemp -d)
-xvfb_pid="" program_pid=""
+# shellcheck source=lib/servers.sh
+source "$(dirname "$0")/lib/servers.sh"
+
+dir=$(fee_temp_dir fee-screenshot)
+# shellcheck disable=SC2317  # run by the EXIT trap
 cleanup() {
   local status=$?
-  set +e
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  fee_stop_all
   rm -rf "$dir"
   exit "$status"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
-mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
-xvfb_pid=$!
-read -r -t 30 display <"$dir/display" || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
-
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+fee_start_xvfb "$dir" 1600x1400x24
+export QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$dir/runtime"
 export XDG_RUNTIME_DIR="$dir/runtime"
-"$@" &
-program_pid=$!
-"$grab" "$out" 30
+program_pid=
+fee_start program_pid - "$@"
+# The grab tool waits for the window itself.
+if ! "$grab" "$out" 30; then
+  kill -0 "$program_pid" 2>/dev/null || echo "${0##*/}: $1 ended without a window" >&2
+  exit 1
+fi
