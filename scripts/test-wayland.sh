@@ -13,23 +13,24 @@ width=712
 height=639
 deadline_seconds=20
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/feecalc-wayland.XXXXXX")
+# shellcheck source=lib/servers.sh
+source "$(dirname "$0")/lib/servers.sh"
+
+scratch=$(fee_temp_dir feecalc-wayland)
 chmod 700 "$scratch"
 socket="feecalc-test-$$"
 weston_pid=""
 client_pid=""
-stop() {
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
+# shellcheck disable=SC2317  # run by the EXIT trap
 cleanup() {
-  stop "$client_pid"
-  stop "$weston_pid"
+  local status=$?
+  fee_stop_all
   rm -rf "$scratch"
+  exit "$status"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 fail() {
   echo "FAIL: $*" >&2
@@ -39,38 +40,23 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS COMMAND...: polls until COMMAND succeeds or time runs out.
-wait_for() {
-  local end=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $end ] || return 1
-    sleep 0.1
-  done
-}
-
 command -v weston >/dev/null || fail "weston is not installed (scripts/install-deps.sh installs it)"
 
-XDG_RUNTIME_DIR="$scratch" weston --backend=headless-backend.so --socket="$socket" \
-  --width=1024 --height=768 --idle-time=0 >"$scratch/weston.log" 2>&1 &
-weston_pid=$!
-weston_listens() {
-  kill -0 "$weston_pid" 2>/dev/null || fail "weston ended while starting; the compositor cannot run here"
-  [ -S "$scratch/$socket" ]
-}
-wait_for "$deadline_seconds" weston_listens || fail "weston did not open its socket within ${deadline_seconds} s"
+fee_start weston_pid "$scratch/weston.log" env XDG_RUNTIME_DIR="$scratch" \
+  weston --backend=headless-backend.so --socket="$socket" --width=1024 --height=768 --idle-time=0
+fee_wait_until --alive "$weston_pid" "$deadline_seconds" "weston to open its socket" \
+  test -S "$scratch/$socket" || fail "weston did not start; the compositor cannot run here"
 
 # The client's protocol log (WAYLAND_DEBUG) names every request it sends.
-(cd "$scratch" && exec env XDG_RUNTIME_DIR="$scratch" WAYLAND_DISPLAY="$socket" \
-  QT_QPA_PLATFORM=wayland QT_WAYLAND_DISABLE_WINDOWDECORATION=1 WAYLAND_DEBUG=client \
-  "$program") >"$scratch/client.log" 2>&1 &
-client_pid=$!
+fee_start client_pid "$scratch/client.log" env -C "$scratch" XDG_RUNTIME_DIR="$scratch" \
+  WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland QT_WAYLAND_DISABLE_WINDOWDECORATION=1 \
+  WAYLAND_DEBUG=client "$program"
 
 # Mapped at the design size: the toplevel's xdg_surface declares a 712x639
 # window geometry, and its wl_surface gets a 712x639 buffer attached and
 # committed.
+# shellcheck disable=SC2317  # run by fee_wait_until
 window_mapped() {
-  kill -0 "$client_pid" 2>/dev/null || fail "the program ended on the Wayland compositor"
   local log="$scratch/client.log" xdg_surface wl_surface buffers buffer
   xdg_surface=$(sed -n 's/.*-> xdg_surface@\([0-9]*\)\.get_toplevel(.*/\1/p' "$log" | head -n 1)
   [ -n "$xdg_surface" ] || return 1
@@ -86,9 +72,8 @@ window_mapped() {
   done
   return 1
 }
-wait_for "$deadline_seconds" window_mapped \
-  || fail "no ${width}x${height} window mapped within ${deadline_seconds} s"
+fee_wait_until --alive "$client_pid" "$deadline_seconds" "a ${width}x${height} window" window_mapped \
+  || fail "no ${width}x${height} window mapped"
 
-stop "$client_pid"
-client_pid=""
+fee_stop "$client_pid"
 echo "OK: the window mapped on headless weston at ${width}x${height}"
