@@ -22,10 +22,7 @@ Options:
   -v, --version  Show the program's version and exit.
 )"_s;
 
-void Print(FILE* stream, const QString& text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-}
+void Print(FILE* stream, const QString& text) { std::fputs(text.toLocal8Bit().constData(), stream); }
 
 } // namespace
 

@@ -20,9 +20,8 @@ namespace {
 
 // The amounts of the fee table's worked examples: every band, both signs.
 constexpr double Amounts[] = {
-    0, 100'000, 100'000.5, 1'000'000, 1'250'000, 2'999'999, 3'000'000, 8'000'000,
-    29'999'999, 30'000'000, 299'999'999, 300'000'000, 1'000'000'000,
-    1'000'000'000'000, -1'000'000, -3'000'000,
+    0,          100'000,    100'000.5,   1'000'000,   1'250'000,     2'999'999,         3'000'000,  8'000'000,
+    29'999'999, 30'000'000, 299'999'999, 300'000'000, 1'000'000'000, 1'000'000'000'000, -1'000'000, -3'000'000,
 };
 
 std::vector<double> TableFigures()
@@ -52,7 +51,7 @@ std::u16string PastedText(std::size_t length)
 constexpr std::size_t Kilobyte = 1 << 10;
 constexpr std::size_t Megabyte = 1 << 20;
 
-void CalculateFeesRun(benchmark::State &state, bool withTax)
+void CalculateFeesRun(benchmark::State& state, bool withTax)
 {
     std::size_t i = 0;
     for (auto _ : state) {
@@ -63,7 +62,7 @@ void CalculateFeesRun(benchmark::State &state, bool withTax)
     }
 }
 
-void ParseAmountRun(benchmark::State &state, std::u16string text)
+void ParseAmountRun(benchmark::State& state, std::u16string text)
 {
     std::u16string_view view = text;
     for (auto _ : state) {
@@ -74,7 +73,7 @@ void ParseAmountRun(benchmark::State &state, std::u16string text)
     state.SetBytesProcessed(state.iterations() * text.size() * sizeof(char16_t));
 }
 
-void FromCharsRun(benchmark::State &state)
+void FromCharsRun(benchmark::State& state)
 {
     std::string_view digits = "8000000";
     for (auto _ : state) {
@@ -85,7 +84,7 @@ void FromCharsRun(benchmark::State &state)
     }
 }
 
-void FormatFigureRun(benchmark::State &state)
+void FormatFigureRun(benchmark::State& state)
 {
     const std::vector<double> figures = TableFigures();
     for (auto _ : state) {
@@ -96,7 +95,7 @@ void FormatFigureRun(benchmark::State &state)
     }
 }
 
-void ToCharsRun(benchmark::State &state)
+void ToCharsRun(benchmark::State& state)
 {
     const std::vector<double> figures = TableFigures();
     for (auto _ : state) {
@@ -115,41 +114,41 @@ void ToCharsRun(benchmark::State &state)
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+    RatioReporter()
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular)
+    { }
 
     std::map<std::string, double> seconds;
 
-    void ReportRuns(const std::vector<Run> &runs) override
+    void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
+        for (const Run& run : runs) {
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if ((single || median) && !run.error_occurred)
-                seconds[run.run_name.function_name] =
-                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                seconds[run.run_name.function_name]
+                    = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
 };
 
-void PrintRatio(const char *what, double ratio, double goal)
+void PrintRatio(const char* what, double ratio, double goal)
 {
     std::printf("ratio %s = %.2f (goal <= %g)%s\n", what, ratio, goal, ratio <= goal ? "" : "  MISSED");
 }
 
-void PrintTime(const char *what, double nanoseconds, double goal)
+void PrintTime(const char* what, double nanoseconds, double goal)
 {
-    std::printf("time %s = %.1f ns (goal < %g ns)%s\n", what, nanoseconds, goal,
-                nanoseconds < goal ? "" : "  MISSED");
+    std::printf("time %s = %.1f ns (goal < %g ns)%s\n", what, nanoseconds, goal, nanoseconds < goal ? "" : "  MISSED");
 }
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
-    const auto repeated = [](benchmark::internal::Benchmark *benchmark) {
-        benchmark->Repetitions(5)->DisplayAggregatesOnly();
-    };
+    const auto repeated
+        = [](benchmark::internal::Benchmark* benchmark) { benchmark->Repetitions(5)->DisplayAggregatesOnly(); };
     repeated(benchmark::RegisterBenchmark("CalculateFees/without tax", CalculateFeesRun, false));
     repeated(benchmark::RegisterBenchmark("CalculateFees/with tax", CalculateFeesRun, true));
     repeated(benchmark::RegisterBenchmark("ParseAmount/8000000", ParseAmountRun, u"8000000"));
@@ -162,7 +161,7 @@ int main(int argc, char **argv)
     // Each ratio compares two benchmarks; interleaving their repetitions
     // lets both see the same load on the machine. A flag given on the
     // command line comes later and wins.
-    std::vector<char *> arguments(argv, argv + argc);
+    std::vector<char*> arguments(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     arguments.insert(arguments.begin() + 1, interleave);
     int count = int(arguments.size());
@@ -175,7 +174,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     // A benchmark left out by --benchmark_filter leaves its lines out.
-    const auto time = [&](const char *name) {
+    const auto time = [&](const char* name) {
         const auto found = reporter.seconds.find(name);
         return found == reporter.seconds.end() ? 0.0 : found->second;
     };
@@ -183,13 +182,11 @@ int main(int argc, char **argv)
     if (double format = time("FormatFigure/table figures"), baseline = time("to_chars general 15/table figures");
         format > 0 && baseline > 0)
         PrintRatio("FormatFigure/to_chars", format / baseline, 1.3);
-    if (double parse = time("ParseAmount/8000000"), baseline = time("from_chars/8000000");
-        parse > 0 && baseline > 0)
+    if (double parse = time("ParseAmount/8000000"), baseline = time("from_chars/8000000"); parse > 0 && baseline > 0)
         PrintRatio("ParseAmount/from_chars on 8000000", parse / baseline, 2);
-    if (double megabyte = time("ParseAmount/1 MB"), kilobyte = time("ParseAmount/1 KB");
-        megabyte > 0 && kilobyte > 0)
+    if (double megabyte = time("ParseAmount/1 MB"), kilobyte = time("ParseAmount/1 KB"); megabyte > 0 && kilobyte > 0)
         PrintRatio("ParseAmount per byte 1 MB/1 KB", (megabyte / Megabyte) / (kilobyte / Kilobyte), 2);
-    for (const char *name : {"CalculateFees/without tax", "CalculateFees/with tax"})
+    for (const char* name : {"CalculateFees/without tax", "CalculateFees/with tax"})
         if (double calculate = time(name); calculate > 0)
             PrintTime(name, calculate * 1e9, 100);
     return 0;

@@ -74,10 +74,7 @@ long StatusKilobytes(const char* field)
 }
 
 // From here on VmHWM counts only what comes after.
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double CpuSeconds()
 {
@@ -174,9 +171,10 @@ int MeasureOne(qsizetype characters)
     std::printf("paste of %lld characters: %s (field holds %lld, %d box%s), handled in %.3f s with any box\n",
                 static_cast<long long>(characters), kept == characters ? "kept whole" : "refused",
                 static_cast<long long>(kept), boxes, boxes == 1 ? "" : "es", pasteSeconds);
-    std::printf("  CPU with the cursor in the field%s: %.2f %% of a core (idle window %.2f %%); ratio to goal %.0f %% = "
-                "%.2f\n",
-                focused ? "" : " (focus lost!)", blinkCpu, idleCpu, CpuGoalPercent, blinkCpu / CpuGoalPercent);
+    std::printf(
+        "  CPU with the cursor in the field%s: %.2f %% of a core (idle window %.2f %%); ratio to goal %.0f %% = "
+        "%.2f\n",
+        focused ? "" : " (focus lost!)", blinkCpu, idleCpu, CpuGoalPercent, blinkCpu / CpuGoalPercent);
     std::printf("  peak memory over idle: %.1f MB, %.1f MB after clearing; ratio to goal %.0f MB = %.2f\n",
                 peakKilobytes / 1024.0, afterClearKilobytes / 1024.0, MemoryGoalMegabytes,
                 peakKilobytes / 1024.0 / MemoryGoalMegabytes);

@@ -34,7 +34,7 @@ void PrintStraightAtFullResolution(QWidget& window)
     window.render(&painter);
 }
 
-template <typename Print>
+template<typename Print>
 std::pair<double, long> Measure(Print print)
 {
     const long before = PeakKilobytes();
@@ -63,7 +63,8 @@ int main(int argc, char* argv[])
     const auto [ourSeconds, ourKilobytes] = Measure([&] { PrintWindow(window); });
     const auto [straightSeconds, straightKilobytes] = Measure([&] { PrintStraightAtFullResolution(window); });
 
-    std::printf("print: %.0f ms, peak memory +%.1f MB (300 dpi page image)\n", ourSeconds * 1000, ourKilobytes / 1024.0);
+    std::printf("print: %.0f ms, peak memory +%.1f MB (300 dpi page image)\n", ourSeconds * 1000,
+                ourKilobytes / 1024.0);
     std::printf("print straight onto a 1200 dpi printer: %.0f ms, peak memory +%.1f MB\n", straightSeconds * 1000,
                 straightKilobytes / 1024.0);
     std::printf("goal print time %.2f s (goal < 0.5 s), added memory %.1f MB (goal < 150 MB)\n", ourSeconds,

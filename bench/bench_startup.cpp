@@ -65,8 +65,8 @@ bool AnyWindowViewable(xcb_connection_t* connection, xcb_window_t root)
     bool viewable = false;
     const xcb_window_t* children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree) && !viewable; ++i) {
-        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-            connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+        xcb_get_window_attributes_reply_t* attributes
+            = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr);
         viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(attributes);
     }
@@ -109,7 +109,7 @@ Run LaunchOnce(const char* program, const std::string& display, const std::strin
     return {seconds, usage.ru_maxrss};
 }
 
-template <typename T>
+template<typename T>
 T Median(std::vector<T> values)
 {
     std::sort(values.begin(), values.end());

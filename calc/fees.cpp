@@ -6,10 +6,9 @@
 FeeArithmeticError::FeeArithmeticError(double amount)
     : std::domain_error("no finite fee for the amount " + std::to_string(amount))
     , m_amount(amount)
-{
-}
+{ }
 
-const FeeBand &SelectFeeBand(double amount)
+const FeeBand& SelectFeeBand(double amount)
 {
     if (amount < *FeeSchedule[1].LowerBound)
         return FeeSchedule[0];
@@ -25,8 +24,7 @@ namespace {
 // The order of the steps is the fee standard's: the range factor acts on the
 // sum in yen, the tax on the figure. This file is built without contraction
 // so that no fused multiply-add skips a rounding.
-double Figure(double amount, double rate, std::optional<double> addend,
-              std::optional<double> rangeFactor, bool WithTax)
+double Figure(double amount, double rate, std::optional<double> addend, std::optional<double> rangeFactor, bool WithTax)
 {
     double x = amount * rate;
     if (addend)
@@ -48,7 +46,7 @@ FeeFigures CalculateFees(double amount, bool WithTax)
     if (!std::isfinite(amount))
         throw FeeArithmeticError(amount);
 
-    const FeeBand &band = SelectFeeBand(amount);
+    const FeeBand& band = SelectFeeBand(amount);
     const auto retainer = [&](std::optional<double> rangeFactor) {
         return Figure(amount, band.RetainerRate, band.RetainerAddend, rangeFactor, WithTax);
     };
@@ -59,11 +57,7 @@ FeeFigures CalculateFees(double amount, bool WithTax)
 
     // A braced list is evaluated left to right: the figures come in order.
     return {
-        retainer(standard),
-        retainer(MinimumFactor),
-        retainer(MaximumFactor),
-        successFee(standard),
-        successFee(MinimumFactor),
-        successFee(MaximumFactor),
+        retainer(standard),   retainer(MinimumFactor),   retainer(MaximumFactor),
+        successFee(standard), successFee(MinimumFactor), successFee(MaximumFactor),
     };
 }

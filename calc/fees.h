@@ -11,8 +11,7 @@
 // One row of the fee table. The first band has no lower bound and no
 // addends: it takes every amount below the second band, and its figures
 // have no addition step at all (not even of a zero).
-struct FeeBand
-{
+struct FeeBand {
     std::optional<double> LowerBound;
     double RetainerRate;
     std::optional<double> RetainerAddend;
@@ -22,19 +21,18 @@ struct FeeBand
 
 inline constexpr std::array<FeeBand, 4> FeeSchedule{{
     //  LowerBound    RetainerRate  RetainerAddend  SuccessFeeRate  SuccessFeeAddend
-    { std::nullopt,   0.08,         std::nullopt,   0.16,           std::nullopt },  // below 3,000,000
-    { 3'000'000,      0.05,         90'000,         0.1,            180'000 },       // to below 30,000,000
-    { 30'000'000,     0.03,         690'000,        0.06,           1'380'000 },     // to below 300,000,000
-    { 300'000'000,    0.02,         3'690'000,      0.04,           7'380'000 },     // and above
+    {std::nullopt, 0.08, std::nullopt, 0.16, std::nullopt}, // below 3,000,000
+    {3'000'000, 0.05, 90'000, 0.1, 180'000}, // to below 30,000,000
+    {30'000'000, 0.03, 690'000, 0.06, 1'380'000}, // to below 300,000,000
+    {300'000'000, 0.02, 3'690'000, 0.04, 7'380'000}, // and above
 }};
 
 inline constexpr double MinimumFactor = 0.7;
 inline constexpr double MaximumFactor = 1.3;
 inline constexpr double FigureUnit = 10'000;
-inline constexpr double TaxFactor = 1.1;  // 10 % consumption tax
+inline constexpr double TaxFactor = 1.1; // 10 % consumption tax
 
-struct FeeFigures
-{
+struct FeeFigures {
     double StandardRetainer;
     double MinimumRetainer;
     double MaximumRetainer;
@@ -59,7 +57,7 @@ private:
 // The band the amount falls into, by the signed amount: each lower bound
 // belongs to the band that begins there. A NaN compares false with every
 // bound and lands in the last band; CalculateFees refuses it first.
-const FeeBand &SelectFeeBand(double amount);
+const FeeBand& SelectFeeBand(double amount);
 
 // The six figures for the amount, each computed on its own from the amount,
 // every step rounded to double, never rounded further.

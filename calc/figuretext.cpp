@@ -21,17 +21,24 @@ char NumberCharacter(char16_t unit)
     if (unit >= u'０' && unit <= u'９')
         return char('0' + (unit - u'０'));
     switch (unit) {
-    case u'\u3000': return Blank;  // ideographic space
-    case u'＋': return '+';
-    case u'－': return '-';
-    case u'．': return '.';
-    case u'Ｅ': return 'E';
-    case u'ｅ': return 'e';
-    default: return Stop;
+    case u'\u3000':
+        return Blank; // ideographic space
+    case u'＋':
+        return '+';
+    case u'－':
+        return '-';
+    case u'．':
+        return '.';
+    case u'Ｅ':
+        return 'E';
+    case u'ｅ':
+        return 'e';
+    default:
+        return Stop;
     }
 }
 
-template <typename Character>
+template<typename Character>
 bool IsDigit(Character c)
 {
     return c >= '0' && c <= '9';
@@ -61,7 +68,7 @@ std::int64_t DecimalOrder(std::string_view number)
     if (i == number.size())
         return order;
 
-    ++i;  // the 'e', which is always followed by digits
+    ++i; // the 'e', which is always followed by digits
     const bool negativeExponent = number[i] == '-';
     if (number[i] == '+' || number[i] == '-')
         ++i;
@@ -75,9 +82,9 @@ std::int64_t DecimalOrder(std::string_view number)
 // Gathers the leading number of the text into number, in the form that
 // std::from_chars reads, and returns its end: number itself when the text
 // has no digit to read. The number is never longer than the text.
-char *GatherNumber(std::u16string_view text, char *number)
+char* GatherNumber(std::u16string_view text, char* number)
 {
-    char *end = number;
+    char* end = number;
     std::size_t position = 0;
     // The next character of the number, blanks skipped.
     const auto peek = [&] {
@@ -97,7 +104,7 @@ char *GatherNumber(std::u16string_view text, char *number)
         c = peek();
     }
 
-    const char *const mantissa = end;
+    const char* const mantissa = end;
     bool pointRead = false;
     for (;; ++position) {
         // A run of ASCII digits, the usual input, is copied straight.
@@ -115,7 +122,7 @@ char *GatherNumber(std::u16string_view text, char *number)
         return number;
 
     if (c == 'E' || c == 'e') {
-        char *const mantissaEnd = end;
+        char* const mantissaEnd = end;
         *end++ = 'e';
         ++position;
         c = peek();
@@ -137,15 +144,14 @@ char *GatherNumber(std::u16string_view text, char *number)
 
 // The double nearest to a gathered number; beyond the range of a double,
 // infinity or zero with the number's sign.
-double NearestDouble(const char *number, const char *end)
+double NearestDouble(const char* number, const char* end)
 {
     if (end == number)
         return 0.0;
 
     double value = 0.0;
     if (std::from_chars(number, end, value).ec == std::errc::result_out_of_range) {
-        value = DecimalOrder({number, std::size_t(end - number)}) > 0
-            ? std::numeric_limits<double>::infinity() : 0.0;
+        value = DecimalOrder({number, std::size_t(end - number)}) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
         if (*number == '-')
             value = -value;
     }
@@ -193,8 +199,8 @@ std::string_view WithoutTrailingZeros(std::string_view number)
 std::string Fixed(double figure, int fractionDigits)
 {
     char buffer[64];
-    const char *end = std::to_chars(std::begin(buffer), std::end(buffer), figure,
-                                    std::chars_format::fixed, fractionDigits).ptr;
+    const char* end
+        = std::to_chars(std::begin(buffer), std::end(buffer), figure, std::chars_format::fixed, fractionDigits).ptr;
     return std::string(WithoutTrailingZeros({buffer, std::size_t(end - buffer)}));
 }
 
@@ -202,8 +208,9 @@ std::string Fixed(double figure, int fractionDigits)
 std::string Exponent(double figure, int fractionDigits)
 {
     char buffer[64];
-    const char *end = std::to_chars(std::begin(buffer), std::end(buffer), figure,
-                                    std::chars_format::scientific, fractionDigits).ptr;
+    const char* end
+        = std::to_chars(std::begin(buffer), std::end(buffer), figure, std::chars_format::scientific, fractionDigits)
+              .ptr;
     const std::string_view text(buffer, end - buffer);
     const std::size_t e = text.find('e');
     return std::string(WithoutTrailingZeros(text.substr(0, e))) + std::string(text.substr(e));
@@ -217,7 +224,7 @@ bool HasSignificantDigit(std::string_view number)
 } // namespace
 
 std::string FitFigureText(double figure, std::string_view decimalSeparator,
-                          const std::function<bool(std::string_view)> &fits)
+                          const std::function<bool(std::string_view)>& fits)
 {
     std::string text = FormatFigure(figure, decimalSeparator);
     if (fits(text) || !std::isfinite(figure) || figure == 0)
@@ -254,7 +261,6 @@ std::string FormatFigure(double figure, std::string_view decimalSeparator)
     // below 1e15 and the exponent form outside it, trailing zeros dropped.
     // 32 characters hold the longest ("-1.23456789012345e-308").
     char buffer[32];
-    const char *end = std::to_chars(std::begin(buffer), std::end(buffer), figure,
-                                    std::chars_format::general, 15).ptr;
+    const char* end = std::to_chars(std::begin(buffer), std::end(buffer), figure, std::chars_format::general, 15).ptr;
     return Localized({buffer, std::size_t(end - buffer)}, decimalSeparator);
 }

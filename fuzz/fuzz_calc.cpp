@@ -14,7 +14,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char *what, std::string_view detail = {})
+[[noreturn]] void Fail(const char* what, std::string_view detail = {})
 {
     std::fprintf(stderr, "violated: %s [%.*s]\n", what, int(detail.size()), detail.data());
     std::abort();
@@ -22,13 +22,11 @@ namespace {
 
 // Lenient UTF-8 to UTF-16, as a text box would hold it: each byte that does
 // not start a well-formed sequence becomes U+FFFD.
-std::u16string DecodeUtf8(const std::uint8_t *data, std::size_t size)
+std::u16string DecodeUtf8(const std::uint8_t* data, std::size_t size)
 {
     std::u16string text;
     std::size_t i = 0;
-    const auto continuation = [&](std::size_t at) {
-        return at < size && (data[at] & 0xC0) == 0x80;
-    };
+    const auto continuation = [&](std::size_t at) { return at < size && (data[at] & 0xC0) == 0x80; };
     while (i < size) {
         const std::uint8_t lead = data[i];
         std::uint32_t code = 0xFFFD;
@@ -44,10 +42,9 @@ std::u16string DecodeUtf8(const std::uint8_t *data, std::size_t size)
                 code = c;
                 length = 3;
             }
-        } else if (lead >= 0xF0 && lead <= 0xF4 && continuation(i + 1) && continuation(i + 2)
-                   && continuation(i + 3)) {
-            const std::uint32_t c = (lead & 0x07) << 18 | (data[i + 1] & 0x3F) << 12
-                | (data[i + 2] & 0x3F) << 6 | (data[i + 3] & 0x3F);
+        } else if (lead >= 0xF0 && lead <= 0xF4 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
+            const std::uint32_t c
+                = (lead & 0x07) << 18 | (data[i + 1] & 0x3F) << 12 | (data[i + 2] & 0x3F) << 6 | (data[i + 3] & 0x3F);
             if (c >= 0x10000 && c <= 0x10FFFF) {
                 code = c;
                 length = 4;
@@ -64,15 +61,9 @@ std::u16string DecodeUtf8(const std::uint8_t *data, std::size_t size)
     return text;
 }
 
-std::u16string Widen(std::string_view ascii)
-{
-    return std::u16string(ascii.begin(), ascii.end());
-}
+std::u16string Widen(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A figure text is "0", or: an optional minus, then either the fixed form
 // (integer digits without a leading zero, or a single 0, and a fraction
@@ -106,7 +97,7 @@ bool IsFigureText(std::string_view text)
     if (integer == "0") {
         const std::size_t leadingZeros = fraction.find_first_not_of('0');
         if (leadingZeros == std::string_view::npos || leadingZeros > 3)
-            return false;  // zero, or below 1e-4 in the fixed form
+            return false; // zero, or below 1e-4 in the fixed form
         significant = fraction.size() - leadingZeros;
     }
     if (significant > 15)
@@ -150,7 +141,7 @@ void CheckFigure(double figure)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const double amount = ParseAmount(DecodeUtf8(data, size));
     if (std::isnan(amount))
@@ -160,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FeeFigures figures;
         try {
             figures = CalculateFees(amount, withTax);
-        } catch (const FeeArithmeticError &error) {
+        } catch (const FeeArithmeticError& error) {
             if (std::isfinite(amount))
                 Fail("a finite amount gives figures", error.what());
             if (!(error.amount() == amount) && !std::isnan(amount))
@@ -171,8 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             Fail("an infinite amount is refused");
 
         for (double figure : {figures.StandardRetainer, figures.MinimumRetainer, figures.MaximumRetainer,
-                              figures.StandardSuccessFee, figures.MinimumSuccessFee,
-                              figures.MaximumSuccessFee}) {
+                              figures.StandardSuccessFee, figures.MinimumSuccessFee, figures.MaximumSuccessFee}) {
             if (!std::isfinite(figure))
                 Fail("figures are finite");
             CheckFigure(figure);

@@ -16,8 +16,8 @@ class YesFirstStyle : public QProxyStyle
 public:
     using QProxyStyle::QProxyStyle;
 
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
     {
         if (hint == SH_DialogButtonLayout)
             return QDialogButtonBox::WinLayout;
@@ -31,16 +31,17 @@ public:
 class QuestionBox : public QMessageBox
 {
 public:
-    explicit QuestionBox(QWidget *parent) : QMessageBox(parent)
+    explicit QuestionBox(QWidget* parent)
+        : QMessageBox(parent)
     {
-        auto *style = new YesFirstStyle(QApplication::style()->name());
+        auto* style = new YesFirstStyle(QApplication::style()->name());
         style->setParent(this);
-        if (auto *buttons = findChild<QDialogButtonBox *>())
+        if (auto* buttons = findChild<QDialogButtonBox*>())
             buttons->setStyle(style);
     }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override
+    void keyPressEvent(QKeyEvent* event) override
     {
         if (event->matches(QKeySequence::Cancel)) {
             event->accept();
@@ -51,11 +52,11 @@ protected:
 
     // Yes and No close the box through done(), whose own close event Qt keeps
     // from reaching this handler.
-    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
-void SetUpBox(QMessageBox &box, const GuidanceMessage &message,
-              QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::StandardButtons buttons,
+              QMessageBox::StandardButton defaultButton)
 {
     const QString body = GuidanceBody(message);
     box.setWindowTitle(message.title);
@@ -75,27 +76,27 @@ void SetUpBox(QMessageBox &box, const GuidanceMessage &message,
 
 } // namespace
 
-void ShowGuidance(const GuidanceMessage &message, QWidget *parent)
+void ShowGuidance(const GuidanceMessage& message, QWidget* parent)
 {
     QMessageBox box(parent);
     SetUpBox(box, message, QMessageBox::Ok, QMessageBox::Ok);
     box.exec();
 }
 
-bool AskYesNo(const GuidanceMessage &message, QWidget *parent)
+bool AskYesNo(const GuidanceMessage& message, QWidget* parent)
 {
     QuestionBox box(parent);
     SetUpBox(box, message, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
-void ShowCriminalCaseGuidance(QWidget *parent)
+void ShowCriminalCaseGuidance(QWidget* parent)
 {
-    for (const GuidanceMessage &message : CriminalCaseGuidance)
+    for (const GuidanceMessage& message : CriminalCaseGuidance)
         ShowGuidance(message, parent);
 }
 
-void AskInquiry(QWidget *parent)
+void AskInquiry(QWidget* parent)
 {
     ShowGuidance(AskYesNo(InquiryQuestion, parent) ? InquiryYesReply : InquiryNoReply, parent);
 }

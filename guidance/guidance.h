@@ -6,14 +6,14 @@ class QWidget;
 
 // Shows the message in an application-modal box with an OK button and no
 // icon; returns once the box is closed, however it was closed.
-void ShowGuidance(const GuidanceMessage &message, QWidget *parent = nullptr);
+void ShowGuidance(const GuidanceMessage& message, QWidget* parent = nullptr);
 
 // The same box with Yes and No, Yes the default. Only these two buttons close
 // it; returns true when the answer was Yes.
-bool AskYesNo(const GuidanceMessage &message, QWidget *parent = nullptr);
+bool AskYesNo(const GuidanceMessage& message, QWidget* parent = nullptr);
 
 // Command9: the four criminal-case boxes, each after the previous one closed.
-void ShowCriminalCaseGuidance(QWidget *parent = nullptr);
+void ShowCriminalCaseGuidance(QWidget* parent = nullptr);
 
 // Command6: asks the question, then shows the reply to the answer.
-void AskInquiry(QWidget *parent = nullptr);
+void AskInquiry(QWidget* parent = nullptr);

@@ -18,14 +18,13 @@
 #include <QStringList>
 #include <QTest>
 
-struct Form2Fixture
-{
+struct Form2Fixture {
     Form2Fixture() { window.show(); }
 
     // Whether the window system has shown the window.
     bool exposed() { return QTest::qWaitForWindowExposed(&window); }
 
-    template <typename Widget = QWidget>
+    template<typename Widget = QWidget>
     Widget* control(const QString& name) const
     {
         return window.findChild<Widget*>(name);

@@ -5,10 +5,9 @@
 
 #include "guidance/messages.h"
 
-struct NamedMessage
-{
-    const char *name;
-    const GuidanceMessage *message;
+struct NamedMessage {
+    const char* name;
+    const GuidanceMessage* message;
     int lineCount;
 };
 

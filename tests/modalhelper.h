@@ -21,19 +21,18 @@
 #include <functional>
 #include <vector>
 
-using ModalAnswer = std::function<void(QWidget *modal)>;
+using ModalAnswer = std::function<void(QWidget* modal)>;
 
-struct ModalRun
-{
-    int opened = 0;      // modal windows that appeared while the call ran
+struct ModalRun {
+    int opened = 0; // modal windows that appeared while the call ran
     bool forced = false; // one had no answer left, or stayed open after its answer
 };
 
 // Shuts a modal window without going through its buttons, so that a call
 // whose answer failed still returns.
-inline void ForceShut(QWidget *modal)
+inline void ForceShut(QWidget* modal)
 {
-    if (auto *dialog = qobject_cast<QDialog *>(modal))
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
         dialog->done(QDialog::Rejected);
     else
         modal->hide();
@@ -44,8 +43,7 @@ inline void ForceShut(QWidget *modal)
 // closes it later within the same answer). A window that stays open
 // patienceMs after its answer returned, one left open by a failed check and
 // one beyond the answers are shut with ForceShut() and counted in forced.
-inline ModalRun RunAnsweringModals(const std::function<void()> &call,
-                                   const std::vector<ModalAnswer> &answers,
+inline ModalRun RunAnsweringModals(const std::function<void()>& call, const std::vector<ModalAnswer>& answers,
                                    int patienceMs = 5000)
 {
     ModalRun run;
@@ -60,7 +58,7 @@ inline ModalRun RunAnsweringModals(const std::function<void()> &call,
             return;
         if (answered && !answered->isVisible())
             answered = nullptr; // closed; if shown again it counts as new
-        QWidget *modal = QApplication::activeModalWidget();
+        QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
             return;
         if (modal == answered) {
@@ -95,18 +93,18 @@ inline ModalRun RunAnsweringModals(const std::function<void()> &call,
 
 // Presses a key as the user would: at the focus widget, from where it
 // propagates up to the window.
-inline void PressKey(QWidget *modal, int key)
+inline void PressKey(QWidget* modal, int key)
 {
-    QWidget *target = QApplication::focusWidget();
+    QWidget* target = QApplication::focusWidget();
     if (!target || target->window() != modal)
         target = modal;
     QTest::keyClick(target, Qt::Key(key));
 }
 
 // The title bar's close control: the window system asks the window to close.
-inline void CloseFromTitleBar(QWidget *modal)
+inline void CloseFromTitleBar(QWidget* modal)
 {
-    if (QWindow *window = modal->windowHandle())
+    if (QWindow* window = modal->windowHandle())
         window->close();
     else
         modal->close();

@@ -41,10 +41,7 @@ inline bool WaitForCompletePdf(const QString& path, QString* pdfInfo = nullptr)
     return false;
 }
 
-inline bool IsPaper(QRgb pixel)
-{
-    return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250;
-}
+inline bool IsPaper(QRgb pixel) { return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250; }
 
 // The window's light grey face sets it off from the white page.
 inline QRect InkBounds(const QImage& page)

@@ -40,10 +40,7 @@ void TestAccessibility::init()
     m_window = &m_form->window;
 }
 
-void TestAccessibility::cleanup()
-{
-    m_form.reset();
-}
+void TestAccessibility::cleanup() { m_form.reset(); }
 
 void TestAccessibility::windowIsAFrame()
 {

@@ -1,10 +1,10 @@
 // The window's own commands: calculate, calculate with tax, clear, and the
 // error report for what a handler cannot do.
+#include "calc/fees.h"
 #include "form2fixture.h"
 #include "modalhelper.h"
-#include "calc/fees.h"
-#include "window/printwindow.h"
 #include "window/errorreport.h"
+#include "window/printwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,8 +72,7 @@ void TestCommands::cleanup()
 std::pair<QString, QString> TestCommands::clickExpectingBox(const QString& button)
 {
     std::pair<QString, QString> seen;
-    const ModalRun run = RunAnsweringModals([&] { click(button); },
-                                            {[&](QWidget* modal) {
+    const ModalRun run = RunAnsweringModals([&] { click(button); }, {[&](QWidget* modal) {
                                                 auto* box = qobject_cast<QMessageBox*>(modal);
                                                 QVERIFY(box);
                                                 seen = {box->windowTitle(), box->text()};
@@ -93,14 +92,16 @@ void TestCommands::calculate_data()
     QTest::newRow("8000000") << u"8000000"_s << u"Command1"_s
                              << QStringList{u"49"_s, u"34.3"_s, u"63.7"_s, u"98"_s, u"68.6"_s, u"127.4"_s};
     QTest::newRow("8000000 with tax") << u"8000000"_s << u"Command15"_s
-                                      << QStringList{u"53.9"_s, u"37.73"_s, u"70.07"_s, u"107.8"_s, u"75.46"_s, u"140.14"_s};
-    QTest::newRow("a comma ends the number") << u"300,000"_s << u"Command1"_s
-                                             << QStringList{u"0.0024"_s, u"0.00168"_s, u"0.00312"_s,
-                                                            u"0.0048"_s, u"0.00336"_s, u"0.00624"_s};
+                                      << QStringList{u"53.9"_s,  u"37.73"_s, u"70.07"_s,
+                                                     u"107.8"_s, u"75.46"_s, u"140.14"_s};
+    QTest::newRow("a comma ends the number")
+        << u"300,000"_s << u"Command1"_s
+        << QStringList{u"0.0024"_s, u"0.00168"_s, u"0.00312"_s, u"0.0048"_s, u"0.00336"_s, u"0.00624"_s};
     QTest::newRow("blanks between digits") << u" 3 000 000 "_s << u"Command1"_s
                                            << QStringList{u"24"_s, u"16.8"_s, u"31.2"_s, u"48"_s, u"33.6"_s, u"62.4"_s};
     QTest::newRow("negative with tax") << u"-1000000"_s << u"Command15"_s
-                                       << QStringList{u"-8.8"_s, u"-6.16"_s, u"-11.44"_s, u"-17.6"_s, u"-12.32"_s, u"-22.88"_s};
+                                       << QStringList{u"-8.8"_s,  u"-6.16"_s,  u"-11.44"_s,
+                                                      u"-17.6"_s, u"-12.32"_s, u"-22.88"_s};
     QTest::newRow("text only") << u"abc"_s << u"Command1"_s << QStringList(6, u"0"_s);
 }
 
@@ -206,8 +207,7 @@ void TestCommands::errorsAreReportedInJapanese()
     QFETCH(std::function<void()>, handler);
     QFETCH(QString, message);
     QString shown;
-    const ModalRun run = RunAnsweringModals([&] { RunReportingErrors(m_window, handler); },
-                                            {[&](QWidget* modal) {
+    const ModalRun run = RunAnsweringModals([&] { RunReportingErrors(m_window, handler); }, {[&](QWidget* modal) {
                                                 auto* box = qobject_cast<QMessageBox*>(modal);
                                                 QVERIFY(box);
                                                 shown = box->text();
@@ -223,7 +223,11 @@ void TestCommands::keysClickTheFocusedButton_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    const struct { const char* name; int key; Qt::KeyboardModifiers modifiers; } keys[] = {
+    const struct {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
         {"Space", Qt::Key_Space, Qt::NoModifier},
         {"Return", Qt::Key_Return, Qt::NoModifier},
         {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
@@ -250,11 +254,11 @@ void TestCommands::keysClickTheFocusedButton()
     int clicks = 0;
     connect(target, &QPushButton::clicked, this, [&] { ++clicks; });
     QString title;
-    const ModalRun run = RunAnsweringModals([&] { QTest::keyClick(target, Qt::Key(key), modifiers); },
-                                            {[&](QWidget* modal) {
-                                                title = modal->windowTitle();
-                                                qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
-                                            }});
+    const ModalRun run
+        = RunAnsweringModals([&] { QTest::keyClick(target, Qt::Key(key), modifiers); }, {[&](QWidget* modal) {
+                                 title = modal->windowTitle();
+                                 qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+                             }});
     QCOMPARE(clicks, 1);
     if (button == u"Command1")
         QCOMPARE(figures().first(), u"49"_s);

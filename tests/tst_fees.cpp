@@ -1,6 +1,6 @@
-#include "exact.h"
 #include "calc/fees.h"
 #include "calc/figuretext.h"
+#include "exact.h"
 
 #include <QtTest>
 
@@ -11,13 +11,13 @@
 
 namespace {
 
-std::array<double, 6> AsArray(const FeeFigures &figures)
+std::array<double, 6> AsArray(const FeeFigures& figures)
 {
-    return {figures.StandardRetainer, figures.MinimumRetainer, figures.MaximumRetainer,
+    return {figures.StandardRetainer,   figures.MinimumRetainer,   figures.MaximumRetainer,
             figures.StandardSuccessFee, figures.MinimumSuccessFee, figures.MaximumSuccessFee};
 }
 
-QStringList FigureTexts(const FeeFigures &figures)
+QStringList FigureTexts(const FeeFigures& figures)
 {
     QStringList texts;
     for (double figure : AsArray(figures))
@@ -25,10 +25,7 @@ QStringList FigureTexts(const FeeFigures &figures)
     return texts;
 }
 
-int BandNumber(const FeeBand &band)
-{
-    return int(&band - FeeSchedule.data()) + 1;
-}
+int BandNumber(const FeeBand& band) { return int(&band - FeeSchedule.data()) + 1; }
 
 } // namespace
 
@@ -61,7 +58,11 @@ void TestFees::workedExamples_data()
     QTest::addColumn<int>("band");
     QTest::addColumn<QStringList>("figures");
 
-    struct Row { double amount; int band; QStringList figures; };
+    struct Row {
+        double amount;
+        int band;
+        QStringList figures;
+    };
 
     const Row withoutTax[] = {
         {0, 1, {"0", "0", "0", "0", "0", "0"}},
@@ -94,12 +95,11 @@ void TestFees::workedExamples_data()
         {-1'000'000, 1, {"-8.8", "-6.16", "-11.44", "-17.6", "-12.32", "-22.88"}},
     };
 
-    for (const Row &row : withoutTax)
+    for (const Row& row : withoutTax)
         QTest::addRow("%s without tax", qPrintable(Exact(row.amount)))
             << row.amount << false << row.band << row.figures;
-    for (const Row &row : withTax)
-        QTest::addRow("%s with tax", qPrintable(Exact(row.amount)))
-            << row.amount << true << row.band << row.figures;
+    for (const Row& row : withTax)
+        QTest::addRow("%s with tax", qPrintable(Exact(row.amount))) << row.amount << true << row.band << row.figures;
 }
 
 void TestFees::workedExamples()
@@ -173,7 +173,7 @@ void TestFees::oneBandForAllSixFigures_data()
 {
     QTest::addColumn<double>("amount");
 
-    for (const FeeBand &band : FeeSchedule) {
+    for (const FeeBand& band : FeeSchedule) {
         if (!band.LowerBound)
             continue;
         const double bound = *band.LowerBound;
@@ -205,7 +205,7 @@ void TestFees::nonFiniteAmountIsRefused_data()
     const double infinity = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (bool withTax : {false, true}) {
-        const char *tax = withTax ? "with tax" : "without tax";
+        const char* tax = withTax ? "with tax" : "without tax";
         QTest::addRow("+inf %s", tax) << infinity << withTax;
         QTest::addRow("-inf %s", tax) << -infinity << withTax;
         QTest::addRow("NaN %s", tax) << nan << withTax;
@@ -220,7 +220,7 @@ void TestFees::nonFiniteAmountIsRefused()
     try {
         CalculateFees(amount, withTax);
         QFAIL("no FeeArithmeticError");
-    } catch (const FeeArithmeticError &error) {
+    } catch (const FeeArithmeticError& error) {
         // The amount refused, to the bit (NaN to NaN).
         QCOMPARE(std::isnan(error.amount()), std::isnan(amount));
         if (!std::isnan(amount))
@@ -251,16 +251,16 @@ void TestFees::extremeFiniteAmounts()
 
 void TestFees::scheduleReadsLikeTheTable()
 {
-    const FeeBand &first = FeeSchedule.front();
+    const FeeBand& first = FeeSchedule.front();
     QVERIFY(!first.LowerBound && !first.RetainerAddend && !first.SuccessFeeAddend);
 
     for (std::size_t i = 1; i < FeeSchedule.size(); ++i) {
-        const FeeBand &band = FeeSchedule[i];
+        const FeeBand& band = FeeSchedule[i];
         QVERIFY(band.LowerBound && band.RetainerAddend && band.SuccessFeeAddend);
         if (i > 1)
             QVERIFY(*FeeSchedule[i - 1].LowerBound < *band.LowerBound);
     }
-    for (const FeeBand &band : FeeSchedule) {
+    for (const FeeBand& band : FeeSchedule) {
         QCOMPARE(Exact(band.SuccessFeeRate), Exact(2 * band.RetainerRate));
         QCOMPARE(band.SuccessFeeAddend.value_or(0), 2 * band.RetainerAddend.value_or(0));
     }
@@ -285,12 +285,12 @@ void TestFees::neighbouringBandsMeet()
     QFETCH(double, retainer);
     QFETCH(double, successFee);
 
-    const FeeBand &above = SelectFeeBand(bound);
-    const FeeBand &below = SelectFeeBand(std::nextafter(bound, 0.0));
+    const FeeBand& above = SelectFeeBand(bound);
+    const FeeBand& below = SelectFeeBand(std::nextafter(bound, 0.0));
     QCOMPARE(BandNumber(above), BandNumber(below) + 1);
     QCOMPARE(*above.LowerBound, bound);
 
-    for (const FeeBand *band : {&below, &above}) {
+    for (const FeeBand* band : {&below, &above}) {
         QCOMPARE(Exact(bound * band->RetainerRate + band->RetainerAddend.value_or(0)), Exact(retainer));
         QCOMPARE(Exact(bound * band->SuccessFeeRate + band->SuccessFeeAddend.value_or(0)), Exact(successFee));
     }

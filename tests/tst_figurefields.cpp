@@ -1,8 +1,8 @@
 // What the six figure fields show for amounts whose figures are long: a text
 // that fits the field on one line and reads as the figure, rounded at its
 // last digit, never a number cut short. Run at pixel ratios 1 and 2.
-#include "form2fixture.h"
 #include "calc/fees.h"
+#include "form2fixture.h"
 
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -55,10 +55,7 @@ void TestFigureFields::initTestCase()
     QVERIFY(m_form->exposed());
 }
 
-void TestFigureFields::cleanupTestCase()
-{
-    m_form.reset();
-}
+void TestFigureFields::cleanupTestCase() { m_form.reset(); }
 
 void TestFigureFields::figuresFitAndReadRight_data()
 {
@@ -66,7 +63,11 @@ void TestFigureFields::figuresFitAndReadRight_data()
     QTest::addColumn<bool>("withTax");
     // Whether the standard retainer's text is FormatFigure's own, whole.
     QTest::addColumn<bool>("retainerWhole");
-    const struct { const char* name; QString amount; bool retainerWhole; } amounts[] = {
+    const struct {
+        const char* name;
+        QString amount;
+        bool retainerWhole;
+    } amounts[] = {
         {"8000000", u"8000000"_s, true},
         {"band 1 top edge", u"2999999.999"_s, false},
         {"band 2 start", u"3000000"_s, true},

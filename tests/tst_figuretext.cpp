@@ -1,5 +1,5 @@
-#include "exact.h"
 #include "calc/figuretext.h"
+#include "exact.h"
 
 #include <QtTest>
 
@@ -9,13 +9,12 @@
 
 namespace {
 
-double Parse(const QString &text)
+double Parse(const QString& text)
 {
-    return ParseAmount({reinterpret_cast<const char16_t *>(text.constData()),
-                        std::size_t(text.size())});
+    return ParseAmount({reinterpret_cast<const char16_t*>(text.constData()), std::size_t(text.size())});
 }
 
-QString Format(double figure, const QString &decimalSeparator = QStringLiteral("."))
+QString Format(double figure, const QString& decimalSeparator = QStringLiteral("."))
 {
     return QString::fromStdString(FormatFigure(figure, decimalSeparator.toStdString()));
 }
@@ -96,8 +95,7 @@ void TestFigureText::parseAmount_data()
     QTest::newRow("too small") << "1e-400" << 0.0;
     QTest::newRow("too small, negative") << "-1e-400" << -0.0;
     QTest::newRow("too small by its zeros") << "0." + QString(400, u'0') << 0.0;
-    QTest::newRow("too small despite many digits")
-        << "0." + QString(400, u'0') + "1e+50" << 0.0;
+    QTest::newRow("too small despite many digits") << "0." + QString(400, u'0') + "1e+50" << 0.0;
     QTest::newRow("subnormal") << "5e-324" << std::numeric_limits<double>::denorm_min();
     QTest::newRow("largest finite") << "1.7976931348623157e308" << std::numeric_limits<double>::max();
     QTest::newRow("huge exponent") << "1e99999999999999999999" << Infinity;
@@ -112,8 +110,7 @@ void TestFigureText::parseAmount_data()
     // Correct rounding however many digits: 2^53 + 1 lies halfway between
     // two doubles and goes to the even one; a 1 far behind tips it up.
     QTest::newRow("halfway goes to even") << "9007199254740993" << 9007199254740992.0;
-    QTest::newRow("a far digit tips it")
-        << "9007199254740993" + QString(1000, u'0') + "1e-1001" << 9007199254740994.0;
+    QTest::newRow("a far digit tips it") << "9007199254740993" + QString(1000, u'0') + "1e-1001" << 9007199254740994.0;
     QTest::newRow("a far digit after the point")
         << "9007199254740993." + QString(1000, u'0') + "1" << 9007199254740994.0;
 
@@ -125,8 +122,7 @@ void TestFigureText::parseAmount_data()
     QTest::newRow("megabyte of digit groups") << QString("1234 ").repeated(Megabyte / 5) << Infinity;
     QTest::newRow("megabyte of zeros and a far exponent")
         << "1" + QString(Megabyte, u'0') + "e-" + QString::number(Megabyte) << 1.0;
-    QTest::newRow("megabyte of ideographic spaces")
-        << QString(Megabyte, QChar(0x3000)) + "８" << 8.0;
+    QTest::newRow("megabyte of ideographic spaces") << QString(Megabyte, QChar(0x3000)) + "８" << 8.0;
 }
 
 void TestFigureText::parseAmount()
@@ -190,11 +186,16 @@ void TestFigureText::decimalSeparator_data()
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("comma") << 0.56 << "," << "0,56";
-    QTest::newRow("comma, negative") << -1658.2999999999997 << "," << "-1658,3";
-    QTest::newRow("comma, whole number") << 2000369.0 << "," << "2000369";
-    QTest::newRow("comma, exponent form") << 1.5e20 << "," << "1,5e+20";
-    QTest::newRow("comma, zero") << 0.0 << "," << "0";
+    QTest::newRow("comma") << 0.56 << ","
+                           << "0,56";
+    QTest::newRow("comma, negative") << -1658.2999999999997 << ","
+                                     << "-1658,3";
+    QTest::newRow("comma, whole number") << 2000369.0 << ","
+                                         << "2000369";
+    QTest::newRow("comma, exponent form") << 1.5e20 << ","
+                                          << "1,5e+20";
+    QTest::newRow("comma, zero") << 0.0 << ","
+                                 << "0";
     QTest::newRow("arabic separator") << 0.56 << QString(QChar(0x066B)) << QString::fromUtf16(u"0\u066B56");
 }
 

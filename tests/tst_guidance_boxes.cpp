@@ -14,27 +14,26 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(const GuidanceMessage *)
+Q_DECLARE_METATYPE(const GuidanceMessage*)
 
 namespace {
-
 
 // Short lines that no box wraps.
 const GuidanceMessage ShortFixture{u"題"_s, {u"一"_s, u""_s, u"二"_s, u""_s, u"三 "_s}};
 
-QList<QMessageBox *> VisibleBoxes()
+QList<QMessageBox*> VisibleBoxes()
 {
-    QList<QMessageBox *> boxes;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+    QList<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
             boxes << box;
     }
     return boxes;
 }
 
-QLabel *BodyLabel(QMessageBox *box)
+QLabel* BodyLabel(QMessageBox* box)
 {
-    for (QLabel *label : box->findChildren<QLabel *>()) {
+    for (QLabel* label : box->findChildren<QLabel*>()) {
         if (label->text() == box->text())
             return label;
     }
@@ -42,10 +41,10 @@ QLabel *BodyLabel(QMessageBox *box)
 }
 
 // Everything a guidance box must be, whichever buttons it has.
-void CheckBox(QWidget *modal, const GuidanceMessage &message,
-              QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+void CheckBox(QWidget* modal, const GuidanceMessage& message, QMessageBox::StandardButtons buttons,
+              QMessageBox::StandardButton defaultButton)
 {
-    auto *box = qobject_cast<QMessageBox *>(modal);
+    auto* box = qobject_cast<QMessageBox*>(modal);
     QVERIFY(box);
     QCOMPARE(box->windowTitle(), message.title);
     QCOMPARE(box->text(), GuidanceBody(message));
@@ -54,30 +53,30 @@ void CheckBox(QWidget *modal, const GuidanceMessage &message,
     QVERIFY(box->iconPixmap().isNull());
     QCOMPARE(box->standardButtons(), buttons);
     QCOMPARE(box->buttons().size(), buttons == QMessageBox::Ok ? 1 : 2);
-    QAbstractButton *expectedDefault = box->button(defaultButton);
+    QAbstractButton* expectedDefault = box->button(defaultButton);
     QVERIFY(expectedDefault);
-    QCOMPARE(static_cast<QAbstractButton *>(box->defaultButton()), expectedDefault);
+    QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()), expectedDefault);
     // Enter presses the focused button, so the default has to start with the focus.
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(expectedDefault));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(expectedDefault));
     QVERIFY(box->informativeText().isEmpty());
     QVERIFY(box->detailedText().isEmpty());
     QVERIFY(!box->windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
     QCOMPARE(box->windowModality(), Qt::ApplicationModal);
-    QCOMPARE(VisibleBoxes(), QList<QMessageBox *>{box});
+    QCOMPARE(VisibleBoxes(), QList<QMessageBox*>{box});
 
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), message.title);
     QCOMPARE(accessible->text(QAccessible::Description), GuidanceBody(message));
-    QLabel *label = BodyLabel(box);
+    QLabel* label = BodyLabel(box);
     QVERIFY(label);
     QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), GuidanceBody(message));
 }
 
 // Closes or answers a box the way a user would.
-void Act(QWidget *modal, const QString &how)
+void Act(QWidget* modal, const QString& how)
 {
-    auto *box = qobject_cast<QMessageBox *>(modal);
+    auto* box = qobject_cast<QMessageBox*>(modal);
     QVERIFY(box);
     if (how == u"ok" || how == u"yes" || how == u"no") {
         const auto which = how == u"ok" ? QMessageBox::Ok : how == u"yes" ? QMessageBox::Yes : QMessageBox::No;
@@ -98,7 +97,7 @@ void Act(QWidget *modal, const QString &how)
     }
 }
 
-void ActAndExpectClosed(QWidget *modal, const QString &how)
+void ActAndExpectClosed(QWidget* modal, const QString& how)
 {
     QPointer<QWidget> box = modal;
     Act(modal, how);
@@ -107,14 +106,11 @@ void ActAndExpectClosed(QWidget *modal, const QString &how)
     QTRY_VERIFY(!box || !box->isVisible());
 }
 
-QImage LabelImage(QLabel *label)
-{
-    return label->grab().toImage();
-}
+QImage LabelImage(QLabel* label) { return label->grab().toImage(); }
 
 // A box laid out like the guidance box, with the body's breaks written as
 // `separator` instead of CR LF.
-QSize ShowReference(const GuidanceMessage &message, const QString &separator, QImage *image)
+QSize ShowReference(const GuidanceMessage& message, const QString& separator, QImage* image)
 {
     QMessageBox reference(QMessageBox::NoIcon, message.title, message.lines.join(separator), QMessageBox::Ok);
     reference.setTextFormat(Qt::PlainText);
@@ -122,7 +118,7 @@ QSize ShowReference(const GuidanceMessage &message, const QString &separator, QI
     reference.show();
     if (!QTest::qWaitForWindowExposed(&reference))
         return {};
-    QLabel *label = BodyLabel(&reference);
+    QLabel* label = BodyLabel(&reference);
     if (!label)
         return {};
     *image = LabelImage(label);
@@ -135,8 +131,8 @@ class AffirmativeLastStyle : public QProxyStyle
 public:
     using QProxyStyle::QProxyStyle;
 
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
     {
         if (hint == SH_DialogButtonLayout)
             return QDialogButtonBox::GnomeLayout;
@@ -169,15 +165,15 @@ private slots:
 
 void TestGuidanceBoxes::showGuidance_data()
 {
-    QTest::addColumn<const GuidanceMessage *>("message");
-    for (const NamedMessage &m : AllGuidanceMessages)
+    QTest::addColumn<const GuidanceMessage*>("message");
+    for (const NamedMessage& m : AllGuidanceMessages)
         if (m.message != &InquiryQuestion) // the one Yes/No box
             QTest::newRow(m.name) << m.message;
 }
 
 void TestGuidanceBoxes::showGuidance()
 {
-    QFETCH(const GuidanceMessage *, message);
+    QFETCH(const GuidanceMessage*, message);
     QWidget window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -188,7 +184,7 @@ void TestGuidanceBoxes::showGuidance()
             ShowGuidance(*message, &window);
             returned = true;
         },
-        {[&](QWidget *box) {
+        {[&](QWidget* box) {
             QVERIFY(!returned);
             QCOMPARE(box->parentWidget(), &window);
             CheckBox(box, *message, QMessageBox::Ok, QMessageBox::Ok);
@@ -212,15 +208,14 @@ void TestGuidanceBoxes::showsEachLineOnce_data()
 
 void TestGuidanceBoxes::showsEachLineOnce()
 {
-    QFETCH(const GuidanceMessage *, message);
+    QFETCH(const GuidanceMessage*, message);
 
     QImage shown, joinedByLf, doubled;
     QSize shownSize;
-    const ModalRun run = RunAnsweringModals([&] { ShowGuidance(*message); },
-                                            {[&](QWidget *modal) {
-                                                auto *box = qobject_cast<QMessageBox *>(modal);
+    const ModalRun run = RunAnsweringModals([&] { ShowGuidance(*message); }, {[&](QWidget* modal) {
+                                                auto* box = qobject_cast<QMessageBox*>(modal);
                                                 QVERIFY(box);
-                                                QLabel *label = BodyLabel(box);
+                                                QLabel* label = BodyLabel(box);
                                                 QVERIFY(label);
                                                 shown = LabelImage(label);
                                                 shownSize = label->size();
@@ -251,7 +246,7 @@ void TestGuidanceBoxes::showGuidanceCloses()
 {
     QFETCH(QString, how);
     const ModalRun run = RunAnsweringModals([] { ShowGuidance(DetailsGuidance); },
-                                            {[&](QWidget *box) { ActAndExpectClosed(box, how); }});
+                                            {[&](QWidget* box) { ActAndExpectClosed(box, how); }});
     QCOMPARE(run.opened, 1);
     QVERIFY(!run.forced);
     QVERIFY(VisibleBoxes().isEmpty());
@@ -281,21 +276,20 @@ void TestGuidanceBoxes::askYesNo()
     QFETCH(bool, result);
 
     bool answeredYes = !result;
-    const ModalRun run = RunAnsweringModals(
-        [&] { answeredYes = AskYesNo(InquiryQuestion); },
-        {[&](QWidget *modal) {
-            CheckBox(modal, InquiryQuestion, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-            if (QTest::currentTestFailed())
-                return;
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            for (const QString &how : ignored) {
-                Act(box, how);
-                QCoreApplication::processEvents();
-                QVERIFY2(box->isVisible(), qPrintable(how));
-                QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(box));
-            }
-            ActAndExpectClosed(box, answer);
-        }});
+    const ModalRun run
+        = RunAnsweringModals([&] { answeredYes = AskYesNo(InquiryQuestion); }, {[&](QWidget* modal) {
+                                 CheckBox(modal, InquiryQuestion, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+                                 if (QTest::currentTestFailed())
+                                     return;
+                                 auto* box = qobject_cast<QMessageBox*>(modal);
+                                 for (const QString& how : ignored) {
+                                     Act(box, how);
+                                     QCoreApplication::processEvents();
+                                     QVERIFY2(box->isVisible(), qPrintable(how));
+                                     QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(box));
+                                 }
+                                 ActAndExpectClosed(box, answer);
+                             }});
     QCOMPARE(run.opened, 1);
     QVERIFY(!run.forced);
     QCOMPARE(answeredYes, result);
@@ -319,12 +313,11 @@ void TestGuidanceBoxes::yesComesFirst()
             QApplication::setStyle(QStyleFactory::create(styleName));
     });
 
-    const ModalRun run = RunAnsweringModals([] { AskYesNo(InquiryQuestion); },
-                                            {[&](QWidget *modal) {
-                                                auto *box = qobject_cast<QMessageBox *>(modal);
+    const ModalRun run = RunAnsweringModals([] { AskYesNo(InquiryQuestion); }, {[&](QWidget* modal) {
+                                                auto* box = qobject_cast<QMessageBox*>(modal);
                                                 QVERIFY(box);
-                                                QAbstractButton *yes = box->button(QMessageBox::Yes);
-                                                QAbstractButton *no = box->button(QMessageBox::No);
+                                                QAbstractButton* yes = box->button(QMessageBox::Yes);
+                                                QAbstractButton* no = box->button(QMessageBox::No);
                                                 QVERIFY(yes && no);
                                                 QCOMPARE(yes->y(), no->y());
                                                 QVERIFY(yes->x() < no->x());
@@ -339,8 +332,7 @@ void TestGuidanceBoxes::yesComesFirst()
 void TestGuidanceBoxes::criminalCaseSequence_data()
 {
     QTest::addColumn<QStringList>("ways");
-    QTest::newRow("OK, Return, Escape, title bar")
-        << QStringList{u"ok"_s, u"return"_s, u"escape"_s, u"title bar"_s};
+    QTest::newRow("OK, Return, Escape, title bar") << QStringList{u"ok"_s, u"return"_s, u"escape"_s, u"title bar"_s};
     QTest::newRow("title bar, Escape, keypad Enter, OK")
         << QStringList{u"title bar"_s, u"escape"_s, u"enter"_s, u"ok"_s};
 }
@@ -352,7 +344,7 @@ void TestGuidanceBoxes::criminalCaseSequence()
     QPointer<QWidget> previous;
     std::vector<ModalAnswer> answers;
     for (int i = 0; i < 4; ++i) {
-        answers.push_back([&, i](QWidget *box) {
+        answers.push_back([&, i](QWidget* box) {
             QVERIFY(!previous || !previous->isVisible());
             CheckBox(box, CriminalCaseGuidance[i], QMessageBox::Ok, QMessageBox::Ok);
             if (QTest::currentTestFailed())
@@ -370,34 +362,32 @@ void TestGuidanceBoxes::criminalCaseSequence()
 void TestGuidanceBoxes::inquiry_data()
 {
     QTest::addColumn<QStringList>("ways");
-    QTest::addColumn<const GuidanceMessage *>("reply");
+    QTest::addColumn<const GuidanceMessage*>("reply");
     QTest::newRow("Yes") << QStringList{u"yes"_s} << &InquiryYesReply;
     QTest::newRow("No") << QStringList{u"no"_s} << &InquiryNoReply;
     QTest::newRow("Return") << QStringList{u"return"_s} << &InquiryYesReply;
-    QTest::newRow("Escape, title bar, then No") << QStringList{u"escape"_s, u"title bar"_s, u"no"_s}
-                                               << &InquiryNoReply;
+    QTest::newRow("Escape, title bar, then No") << QStringList{u"escape"_s, u"title bar"_s, u"no"_s} << &InquiryNoReply;
 }
 
 void TestGuidanceBoxes::inquiry()
 {
     QFETCH(QStringList, ways);
-    QFETCH(const GuidanceMessage *, reply);
+    QFETCH(const GuidanceMessage*, reply);
 
     const ModalRun run = RunAnsweringModals(
-        [] { AskInquiry(); },
-        {[&](QWidget *box) {
-             CheckBox(box, InquiryQuestion, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-             if (QTest::currentTestFailed())
-                 return;
-             for (const QString &how : ways.mid(0, ways.size() - 1))
-                 Act(box, how);
-             ActAndExpectClosed(box, ways.constLast());
-         },
-         [&](QWidget *box) {
-             CheckBox(box, *reply, QMessageBox::Ok, QMessageBox::Ok);
-             if (!QTest::currentTestFailed())
-                 ActAndExpectClosed(box, u"ok"_s);
-         }});
+        [] { AskInquiry(); }, {[&](QWidget* box) {
+                                   CheckBox(box, InquiryQuestion, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+                                   if (QTest::currentTestFailed())
+                                       return;
+                                   for (const QString& how : ways.mid(0, ways.size() - 1))
+                                       Act(box, how);
+                                   ActAndExpectClosed(box, ways.constLast());
+                               },
+                               [&](QWidget* box) {
+                                   CheckBox(box, *reply, QMessageBox::Ok, QMessageBox::Ok);
+                                   if (!QTest::currentTestFailed())
+                                       ActAndExpectClosed(box, u"ok"_s);
+                               }});
     // A third box would have been opened, counted and shut by force.
     QCOMPARE(run.opened, 2);
     QVERIFY(!run.forced);

@@ -40,10 +40,7 @@ void TestGuidanceButtons::init()
     m_form->calculate(u"8000000"_s, u"Command15"_s);
 }
 
-void TestGuidanceButtons::cleanup()
-{
-    m_form.reset();
-}
+void TestGuidanceButtons::cleanup() { m_form.reset(); }
 
 QStringList TestGuidanceButtons::windowState() const
 {
@@ -109,8 +106,9 @@ void TestGuidanceButtons::inquiryAnswers()
     QFETCH(int, answer);
     QFETCH(const GuidanceMessage*, reply);
     const QStringList before = windowState();
-    const ModalRun run = RunAnsweringModals([&] { m_form->click(u"Command6"_s); },
-                                            {Expect(InquiryQuestion, QMessageBox::StandardButton(answer)), Expect(*reply)});
+    const ModalRun run
+        = RunAnsweringModals([&] { m_form->click(u"Command6"_s); },
+                             {Expect(InquiryQuestion, QMessageBox::StandardButton(answer)), Expect(*reply)});
     QCOMPARE(run.opened, 2);
     QVERIFY(!run.forced);
     QCOMPARE(windowState(), before);

@@ -6,22 +6,16 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(const GuidanceMessage *)
+Q_DECLARE_METATYPE(const GuidanceMessage*)
 
 namespace {
 
-bool IsBlank(QChar c)
-{
-    return c == u' ' || c == u'\u3000';
-}
+bool IsBlank(QChar c) { return c == u' ' || c == u'\u3000'; }
 
-QString CodePoint(QChar c)
-{
-    return u"U+%1"_s.arg(int(c.unicode()), 4, 16, QChar(u'0'));
-}
+QString CodePoint(QChar c) { return u"U+%1"_s.arg(int(c.unicode()), 4, 16, QChar(u'0')); }
 
 // 1-based numbers of the lines for which test() holds.
-QList<int> LinesWhere(const GuidanceMessage &message, bool (*test)(const QString &))
+QList<int> LinesWhere(const GuidanceMessage& message, bool (*test)(const QString&))
 {
     QList<int> numbers;
     for (int i = 0; i < message.lines.size(); ++i) {
@@ -74,9 +68,9 @@ void TestGuidanceMessages::joining()
 
 void TestGuidanceMessages::shape_data()
 {
-    QTest::addColumn<const GuidanceMessage *>("message");
+    QTest::addColumn<const GuidanceMessage*>("message");
     QTest::addColumn<int>("lineCount");
-    for (const NamedMessage &m : AllGuidanceMessages)
+    for (const NamedMessage& m : AllGuidanceMessages)
         QTest::newRow(m.name) << m.message << m.lineCount;
 }
 
@@ -84,12 +78,12 @@ void TestGuidanceMessages::shape_data()
 // splits back into exactly those lines.
 void TestGuidanceMessages::shape()
 {
-    QFETCH(const GuidanceMessage *, message);
+    QFETCH(const GuidanceMessage*, message);
     QFETCH(int, lineCount);
 
     QCOMPARE(message->lines.size(), lineCount);
     for (int i = 0; i < message->lines.size(); ++i) {
-        const QString &line = message->lines[i];
+        const QString& line = message->lines[i];
         const bool textLine = i % 2 == 0;
         QVERIFY2(line.isEmpty() != textLine, qPrintable(u"line %1"_s.arg(i + 1)));
         for (QChar c : line) {
@@ -124,13 +118,13 @@ void TestGuidanceMessages::shape()
 // are exactly the blanks listed.
 void TestGuidanceMessages::blankEnds_data()
 {
-    QTest::addColumn<const GuidanceMessage *>("message");
+    QTest::addColumn<const GuidanceMessage*>("message");
     QTest::addColumn<QList<int>>("leading");
     QTest::addColumn<QList<int>>("trailing");
     QTest::addColumn<QString>("leadingBlanks");
     QTest::addColumn<QString>("trailingBlanks");
 
-    for (const NamedMessage &m : AllGuidanceMessages) {
+    for (const NamedMessage& m : AllGuidanceMessages) {
         QList<int> leading, trailing;
         QString leadingBlanks, trailingBlanks;
         if (m.message == &UnassessableBenefitGuidance || m.message == &OverpaymentRefundGuidance
@@ -154,25 +148,23 @@ void TestGuidanceMessages::blankEnds_data()
 
 void TestGuidanceMessages::blankEnds()
 {
-    QFETCH(const GuidanceMessage *, message);
+    QFETCH(const GuidanceMessage*, message);
     QFETCH(QList<int>, leading);
     QFETCH(QList<int>, trailing);
     QFETCH(QString, leadingBlanks);
     QFETCH(QString, trailingBlanks);
 
-    QCOMPARE(LinesWhere(*message, [](const QString &l) { return !l.isEmpty() && IsBlank(l.front()); }),
-             leading);
-    QCOMPARE(LinesWhere(*message, [](const QString &l) { return !l.isEmpty() && IsBlank(l.back()); }),
-             trailing);
+    QCOMPARE(LinesWhere(*message, [](const QString& l) { return !l.isEmpty() && IsBlank(l.front()); }), leading);
+    QCOMPARE(LinesWhere(*message, [](const QString& l) { return !l.isEmpty() && IsBlank(l.back()); }), trailing);
 
     for (int number : leading) {
-        const QString &line = message->lines[number - 1];
+        const QString& line = message->lines[number - 1];
         QVERIFY(line.startsWith(leadingBlanks));
         if (line.size() > leadingBlanks.size())
             QVERIFY(!IsBlank(line[leadingBlanks.size()]));
     }
     for (int number : trailing) {
-        const QString &line = message->lines[number - 1];
+        const QString& line = message->lines[number - 1];
         QVERIFY(line.endsWith(trailingBlanks));
         if (line.size() > trailingBlanks.size())
             QVERIFY(!IsBlank(line[line.size() - trailingBlanks.size() - 1]));
@@ -183,41 +175,47 @@ void TestGuidanceMessages::blankEnds()
 // escapes so that the two cannot be mistaken for each other here.
 void TestGuidanceMessages::mixedBlanks_data()
 {
-    QTest::addColumn<const GuidanceMessage *>("message");
+    QTest::addColumn<const GuidanceMessage*>("message");
     QTest::addColumn<int>("number");
     QTest::addColumn<int>("ideographicSpaces");
     QTest::addColumn<int>("asciiBlanks");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("details 9") << &DetailsGuidance << 9 << 1 << 4
+    QTest::newRow("details 9")
+        << &DetailsGuidance << 9 << 1 << 4
         << u"この計算書は  経済的利益金額から\u3000単純に計算する場合の一例を  示しているものです。"_s;
-    QTest::newRow("daily allowance 5") << &DailyAllowanceGuidance << 5 << 5 << 3
+    QTest::newRow("daily allowance 5")
+        << &DailyAllowanceGuidance << 5 << 5 << 3
         << u"\u3000\u3000\u3000\u3000日当の標準金額は  \u3000３万円以上\uff5e\uff5e５万円以下 "_s;
-    QTest::newRow("daily allowance 9") << &DailyAllowanceGuidance << 9 << 5 << 3
+    QTest::newRow("daily allowance 9")
+        << &DailyAllowanceGuidance << 9 << 5 << 3
         << u"\u3000\u3000\u3000\u3000日当の標準金額は   \u3000５万円以上\uff5e１０万円以下"_s;
-    QTest::newRow("criminal case 1, 11") << &CriminalCaseGuidance[0] << 11 << 5 << 3
+    QTest::newRow("criminal case 1, 11")
+        << &CriminalCaseGuidance[0] << 11 << 5 << 3
         << u"通常刑事事件の\u3000\u3000\u3000①事案簡明な場合の標準着手金額   \u3000\u3000②事案簡明でない場合の標準着手金額"_s;
-    QTest::newRow("criminal case 1, 15") << &CriminalCaseGuidance[0] << 15 << 4 << 0
+    QTest::newRow("criminal case 1, 15")
+        << &CriminalCaseGuidance[0] << 15 << 4 << 0
         << u"以上の、①\uff5e\uff5e④順番で\u3000表示していきます。\u3000\u3000\u3000ＯＫをクリックして\u30fc順に\u30fc見ていって下さい。"_s;
-    QTest::newRow("criminal case 3, 7") << &CriminalCaseGuidance[2] << 7 << 1 << 2
+    QTest::newRow("criminal case 3, 7")
+        << &CriminalCaseGuidance[2] << 7 << 1 << 2
         << u"ハ\u3000  刑の執行猶予の場合\u30fc\u30fc３０万円以上５０万円以下の金額、"_s;
     QTest::newRow("criminal case 4, 11") << &CriminalCaseGuidance[3] << 11 << 1 << 2
-        << u"ホ\u3000  求刑が減刑された場合\u30fc\u30fc軽減の程度による相当な金額"_s;
+                                         << u"ホ\u3000  求刑が減刑された場合\u30fc\u30fc軽減の程度による相当な金額"_s;
     QTest::newRow("yes reply 3") << &InquiryYesReply << 3 << 4 << 1
-        << u"最高\u3000\u3000懲役3年\u3000\u3000の刑です "_s;
+                                 << u"最高\u3000\u3000懲役3年\u3000\u3000の刑です "_s;
     QTest::newRow("yes reply 5") << &InquiryYesReply << 5 << 2 << 1
-        << u"(著作権法のお勉強です(^_ ^),,,,,)\u3000\u3000冗談です。"_s;
+                                 << u"(著作権法のお勉強です(^_ ^),,,,,)\u3000\u3000冗談です。"_s;
 }
 
 void TestGuidanceMessages::mixedBlanks()
 {
-    QFETCH(const GuidanceMessage *, message);
+    QFETCH(const GuidanceMessage*, message);
     QFETCH(int, number);
     QFETCH(int, ideographicSpaces);
     QFETCH(int, asciiBlanks);
     QFETCH(QString, line);
 
-    const QString &actual = message->lines.value(number - 1);
+    const QString& actual = message->lines.value(number - 1);
     QCOMPARE(actual.count(u'\u3000'), ideographicSpaces);
     QCOMPARE(actual.count(u' '), asciiBlanks);
     QCOMPARE(actual, line);
@@ -228,8 +226,8 @@ void TestGuidanceMessages::mixedBlanks()
 void TestGuidanceMessages::titles()
 {
     QMap<QString, int> uses;
-    for (const NamedMessage &m : AllGuidanceMessages) {
-        const QString &title = m.message->title;
+    for (const NamedMessage& m : AllGuidanceMessages) {
+        const QString& title = m.message->title;
         QVERIFY2(!title.isEmpty(), m.name);
         for (QChar c : title)
             QVERIFY2(!IsBlank(c) && c.category() != QChar::Other_Control, m.name);
@@ -245,14 +243,14 @@ void TestGuidanceMessages::titles()
     QCOMPARE(InquiryYesReply.title, u"お遊びです"_s);
     // The question is titled like its button; the criminal-case boxes are not.
     QCOMPARE(InquiryQuestion.title, u"お尋ね"_s);
-    for (const GuidanceMessage &box : CriminalCaseGuidance)
+    for (const GuidanceMessage& box : CriminalCaseGuidance)
         QVERIFY(box.title != u"刑事事件"_s);
 }
 
 // The one text shown twice in a box; every other text line of it is unique.
 void TestGuidanceMessages::bankruptcyRepeatsItsLine15()
 {
-    const QStringList &lines = BankruptcyGuidance.lines;
+    const QStringList& lines = BankruptcyGuidance.lines;
     QCOMPARE(lines.value(20), lines.value(14));
     QVERIFY(!lines.value(20).isEmpty());
     QStringList others = lines;

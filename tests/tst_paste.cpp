@@ -27,10 +27,7 @@ enum class Route { CtrlV, ContextMenu, Drop, InputMethod };
 
 constexpr int Limit = AmountField::MaximumLength;
 
-QString Digits(qsizetype characters)
-{
-    return u"1234567890"_s.repeated(characters / 10 + 1).left(characters);
-}
+QString Digits(qsizetype characters) { return u"1234567890"_s.repeated(characters / 10 + 1).left(characters); }
 
 } // namespace
 

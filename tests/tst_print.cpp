@@ -4,8 +4,8 @@
 // page is rasterised with pdftoppm and looked at pixel by pixel. The faults
 // a user meets (a queue that refuses jobs or is paused, no printer, no
 // default, a server that does not answer) are made on that server.
-#include "modalhelper.h"
 #include "form2fixture.h"
+#include "modalhelper.h"
 #include "printedpage.h"
 
 #include <QApplication>
@@ -51,8 +51,8 @@ QString CupsErrorLog()
 
 int PdfNumber(const QString& pdfInfo, const QString& field)
 {
-    const QRegularExpressionMatch match =
-        QRegularExpression(u"^"_s + field + u":\\s*(\\d+)"_s, QRegularExpression::MultilineOption).match(pdfInfo);
+    const QRegularExpressionMatch match
+        = QRegularExpression(u"^"_s + field + u":\\s*(\\d+)"_s, QRegularExpression::MultilineOption).match(pdfInfo);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
@@ -108,28 +108,23 @@ protected:
 };
 
 // What a click on the print button showed.
-struct PrintOutcome
-{
-    int printingBoxes = 0;   // the printing box, seen while it was up
+struct PrintOutcome {
+    int printingBoxes = 0; // the printing box, seen while it was up
     bool printingBoxStays = true; // Escape does not close it
     qint64 longestUnpaintedMs = -1; // while the window was asked to repaint all along
-    QStringList boxClasses;  // the other modal windows
+    QStringList boxClasses; // the other modal windows
     QStringList boxTexts;
     QList<QMessageBox::Icon> boxIcons;
-    qint64 firstBoxMs = -1;  // from the click to the first of them
-    bool forced = false;     // a modal window had to be shut by force
+    qint64 firstBoxMs = -1; // from the click to the first of them
+    bool forced = false; // a modal window had to be shut by force
 };
 
 } // namespace
 
-
 // libcups 2.4.2 leaks a few strings of the PPD cache it builds for each print
 // device Qt opens. The leak checker of the sanitizer builds reads this; other
 // builds never call it.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:_ppdCacheCreateWithPPD\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:_ppdCacheCreateWithPPD\n"; }
 
 class TestPrint : public QObject
 {
@@ -189,8 +184,8 @@ PrintOutcome TestPrint::clickPrint()
     m_paints->paintedMs.clear();
     const qint64 clickedMs = m_paints->clock.elapsed();
     sinceClick.start();
-    const ModalRun run = RunAnsweringModals(
-        [&] { QTest::mouseClick(button(u"Command4"_s), Qt::LeftButton); }, {answer, answer, answer, answer}, 20000);
+    const ModalRun run = RunAnsweringModals([&] { QTest::mouseClick(button(u"Command4"_s), Qt::LeftButton); },
+                                            {answer, answer, answer, answer}, 20000);
     outcome.forced = run.forced;
     QList<qint64> painted = m_paints->paintedMs;
     painted << m_paints->clock.elapsed();
@@ -250,8 +245,8 @@ void TestPrint::printsToDefaultQueue()
 
     const QString prefix = QFileInfo(m_pdf).absolutePath() + u"/page"_s;
     QString output;
-    QVERIFY2(RunTool(u"pdftoppm"_s,
-                     {u"-r"_s, QString::number(PageDpi), u"-png"_s, u"-singlefile"_s, m_pdf, prefix}, &output),
+    QVERIFY2(RunTool(u"pdftoppm"_s, {u"-r"_s, QString::number(PageDpi), u"-png"_s, u"-singlefile"_s, m_pdf, prefix},
+                     &output),
              qPrintable(output));
     m_page = QImage(prefix + u".png"_s).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!m_page.isNull());
@@ -272,8 +267,10 @@ void TestPrint::pageShowsWholeWindow()
     const double printedRatio = double(window.width()) / window.height();
     const double windowRatio = double(m_form->width()) / m_form->height();
     QVERIFY2(qAbs(printedRatio / windowRatio - 1) < 0.03,
-             qPrintable(u"printed %1x%2, window %3x%4"_s.arg(window.width()).arg(window.height())
-                            .arg(m_form->width()).arg(m_form->height())));
+             qPrintable(u"printed %1x%2, window %3x%4"_s.arg(window.width())
+                            .arg(window.height())
+                            .arg(m_form->width())
+                            .arg(m_form->height())));
     // At the top left, within the page's margins.
     QVERIFY2(window.left() < PageDpi && window.top() < PageDpi,
              qPrintable(u"window printed at %1,%2"_s.arg(window.left()).arg(window.top())));
@@ -349,8 +346,8 @@ void TestPrint::printFaultIsReported_data()
 
     const QString named = u"「"_s + queue + u"」"_s;
     QTest::newRow("refusing queue") << Commands{{u"cupsreject"_s, queue}} << Commands{{u"cupsaccept"_s, queue}}
-                                    << int(QMessageBox::Critical) << QStringList{named, u"受け付けていません"_s}
-                                    << 0 << false;
+                                    << int(QMessageBox::Critical) << QStringList{named, u"受け付けていません"_s} << 0
+                                    << false;
     // The job is kept and printed once the queue runs again.
     QTest::newRow("paused queue") << Commands{{u"cupsdisable"_s, queue}}
                                   << Commands{{u"cancel"_s, u"-a"_s, queue}, {u"cupsenable"_s, queue}}
@@ -359,14 +356,15 @@ void TestPrint::printFaultIsReported_data()
         << Commands{{u"lpadmin"_s, u"-x"_s, queue}} << Commands{addQueue, makeDefault} << int(QMessageBox::Critical)
         << QStringList{u"プリンタが見つかりません。プリンタを設定してから、もう一度印刷して下さい。"_s} << 0 << false;
     // The default goes with the queue that was the default.
-    QTest::newRow("no default queue")
-        << Commands{{u"lpadmin"_s, u"-p"_s, other, u"-E"_s, u"-v"_s, u"file:/dev/null"_s, u"-P"_s, ppd},
-                    {u"lpadmin"_s, u"-x"_s, queue}}
-        << Commands{addQueue, makeDefault, {u"lpadmin"_s, u"-x"_s, other}} << int(QMessageBox::Critical)
-        << QStringList{u"既定のプリンタが設定されていません"_s} << 0 << false;
+    QTest::newRow("no default queue") << Commands{{u"lpadmin"_s, u"-p"_s, other, u"-E"_s, u"-v"_s, u"file:/dev/null"_s,
+                                                   u"-P"_s, ppd},
+                                                  {u"lpadmin"_s, u"-x"_s, queue}}
+                                      << Commands{addQueue, makeDefault, {u"lpadmin"_s, u"-x"_s, other}}
+                                      << int(QMessageBox::Critical)
+                                      << QStringList{u"既定のプリンタが設定されていません"_s} << 0 << false;
     QTest::newRow("stopped server") << Commands{{u"kill"_s, u"-STOP"_s, pid}} << Commands{{u"kill"_s, u"-CONT"_s, pid}}
-                                    << int(QMessageBox::Critical) << QStringList{u"印刷サーバーが応答しません"_s}
-                                    << 0 << true;
+                                    << int(QMessageBox::Critical) << QStringList{u"印刷サーバーが応答しません"_s} << 0
+                                    << true;
 }
 
 void TestPrint::printFaultIsReported()

@@ -99,10 +99,7 @@ QRect TextArea(const QWidget* control)
     return control->geometry().adjusted(inset, inset, -inset, -inset);
 }
 
-bool IsButton(const QWidget* control)
-{
-    return qobject_cast<const QAbstractButton*>(control);
-}
+bool IsButton(const QWidget* control) { return qobject_cast<const QAbstractButton*>(control); }
 
 QRectF Scaled(const QRect& area, qreal sx, qreal sy, QPointF origin = {})
 {
@@ -113,10 +110,7 @@ QRectF Scaled(const QRect& area, qreal sx, qreal sy, QPointF origin = {})
 
 // libcups 2.4.2 leaks a few strings of the PPD cache it builds; the leak
 // checker of the sanitizer builds reads this.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:_ppdCacheCreateWithPPD\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:_ppdCacheCreateWithPPD\n"; }
 
 class TestPrintedPage : public QObject
 {
@@ -131,9 +125,9 @@ private slots:
 private:
     std::unique_ptr<Form2Fixture> m_form;
     Form2* m_window = nullptr;
-    QImage m_screen;      // the window at ratio 1
-    QImage m_ratio2;      // the window drawn at ratio 2
-    QImage m_page;        // the printed page
+    QImage m_screen; // the window at ratio 1
+    QImage m_ratio2; // the window drawn at ratio 2
+    QImage m_page; // the printed page
     QRect m_windowOnPage; // where the window lies on it
 };
 
@@ -163,10 +157,7 @@ void TestPrintedPage::initTestCase()
     QVERIFY(!m_windowOnPage.isEmpty());
 }
 
-void TestPrintedPage::cleanupTestCase()
-{
-    m_form.reset();
-}
+void TestPrintedPage::cleanupTestCase() { m_form.reset(); }
 
 void TestPrintedPage::inkMatchesTheScreen_data()
 {
@@ -199,7 +190,8 @@ void TestPrintedPage::inkMatchesTheScreen()
     if (onPage) {
         const qreal sx = qreal(m_windowOnPage.width()) / m_window->width();
         const qreal sy = qreal(m_windowOnPage.height()) / m_window->height();
-        ink = InkShare(m_page, Scaled(area, sx, sy, m_windowOnPage.topLeft()).toAlignedRect().adjusted(1, 1, -1, -1), shaded);
+        ink = InkShare(m_page, Scaled(area, sx, sy, m_windowOnPage.topLeft()).toAlignedRect().adjusted(1, 1, -1, -1),
+                       shaded);
     } else {
         ink = InkShare(m_ratio2, Scaled(area, 2, 2).toRect(), shaded);
     }

@@ -11,15 +11,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Design rectangles in twips.
-QRect Twips(int left, int top, int width, int height)
-{
-    return {left, top, width, height};
-}
+QRect Twips(int left, int top, int width, int height) { return {left, top, width, height}; }
 
-bool IsInk(QRgb pixel)
-{
-    return qGray(pixel) < 160;
-}
+bool IsInk(QRgb pixel) { return qGray(pixel) < 160; }
 
 } // namespace
 
@@ -139,9 +133,12 @@ void TestRealWindow::screenshot()
                 first = {x, y};
     if (differing > 0)
         m_shot.save(QDir::temp().filePath(u"feecalc-window-ratio-"_s + scaleFactor + u".png"_s));
-    QVERIFY2(differing == 0, qPrintable(u"%1 pixels differ from %2, the first at %3,%4; the shot is in %5"_s
-                                            .arg(differing).arg(reference).arg(first.x()).arg(first.y())
-                                            .arg(QDir::tempPath())));
+    QVERIFY2(differing == 0,
+             qPrintable(u"%1 pixels differ from %2, the first at %3,%4; the shot is in %5"_s.arg(differing)
+                            .arg(reference)
+                            .arg(first.x())
+                            .arg(first.y())
+                            .arg(QDir::tempPath())));
 }
 
 QTEST_MAIN(TestRealWindow)

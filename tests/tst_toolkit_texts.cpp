@@ -1,7 +1,7 @@
 // The toolkit's own texts, as a user on any desktop locale meets them: the
 // Yes/No question and the edit menu of the amount field are in Japanese.
-#include "modalhelper.h"
 #include "guidance/guidance.h"
+#include "modalhelper.h"
 #include "window/form2.h"
 #include "window/translation.h"
 
@@ -33,12 +33,13 @@ void TestToolkitTexts::initTestCase()
 void TestToolkitTexts::questionButtons()
 {
     QStringList texts;
-    const ModalRun run = RunAnsweringModals([] { AskYesNo(InquiryQuestion); }, {[&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box);
-        texts = {box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text()};
-        box->button(QMessageBox::No)->click();
-    }});
+    const ModalRun run
+        = RunAnsweringModals([] { AskYesNo(InquiryQuestion); }, {[&](QWidget* modal) {
+                                 auto* box = qobject_cast<QMessageBox*>(modal);
+                                 QVERIFY(box);
+                                 texts = {box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text()};
+                                 box->button(QMessageBox::No)->click();
+                             }});
     QCOMPARE(run.opened, 1);
     QVERIFY(!run.forced);
     QCOMPARE(texts, (QStringList{u"はい(&Y)"_s, u"いいえ(&N)"_s}));

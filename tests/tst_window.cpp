@@ -7,14 +7,14 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QtMath>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtMath>
 
+#include <QValidator>
 #include <iterator>
 #include <memory>
-#include <QValidator>
 
 using namespace Qt::StringLiterals;
 
@@ -133,60 +133,24 @@ struct DesignPlace {
     int left, top, width, height;
 };
 const DesignPlace DesignPlaces[] = {
-    {"Command1", 7440, 1200, 1695, 495},
-    {"Command15", 7080, 4680, 2055, 735},
-    {"Command2", 7440, 2040, 1695, 495},
-    {"Command4", 6600, 120, 1215, 495},
-    {"Command3", 7680, 7080, 2895, 495},
-    {"Command5", 9360, 720, 1095, 375},
-    {"Command7", 9360, 1200, 1095, 855},
-    {"Command8", 9240, 3360, 1215, 495},
-    {"Command10", 9240, 3960, 1215, 495},
-    {"Command11", 8040, 2880, 1095, 375},
-    {"Command12", 9240, 4560, 1215, 615},
-    {"Command13", 9240, 5280, 1215, 615},
-    {"Command14", 7200, 3480, 1935, 405},
-    {"Command9", 9240, 2760, 1215, 495},
-    {"Command6", 9360, 2160, 1095, 495},
-    {"Text1", 2640, 840, 3495, 630},
-    {"Label27", 120, 960, 2415, 375},
-    {"Label2", 6360, 1320, 855, 375},
-    {"Label5", 840, 2640, 2295, 495},
-    {"円", 3480, 2880, 855, 255},
-    {"Label6", 5040, 2640, 1935, 495},
-    {"Label7", 7440, 3000, 735, 255},
-    {"Label11", 840, 4200, 2295, 375},
-    {"Label17", 3360, 4320, 735, 255},
-    {"Label12", 5040, 4200, 1935, 375},
-    {"Label18", 7440, 4320, 615, 375},
-    {"Label15", 840, 5640, 2295, 375},
-    {"Label19", 3480, 5640, 975, 375},
-    {"Label16", 5040, 5640, 1935, 495},
-    {"Label21", 7320, 5760, 735, 375},
-    {"Label1", 0, 120, 11055, 10935},
-    {"Label33", 7920, 240, 2775, 375},
-    {"Label30", 7080, 840, 2295, 255},
-    {"Label29", 360, 1320, 1935, 375},
-    {"Label32", 2760, 1560, 3375, 255},
-    {"Label28", 960, 3240, 3615, 255},
-    {"Label24", 8280, 6000, 2295, 975},
-    {"Label22", 240, 6240, 7575, 1575},
-    {"Label36", 0, 7680, 10695, 375},
-    {"Label23", 0, 8040, 10695, 975},
-    {"Label8", 960, 8640, 9015, 375},
-    {"Label35", 7800, 8760, 1575, 255},
-    {"Label31", 9480, 8760, 1335, 495},
-    {"Label41", 120, 9000, 7455, 375},
-    {"Label26", 120, 9480, 10455, 255},
-    {"Label37", 120, 9720, 10455, 1215},
-    {"Label39", 0, 9720, 1215, 375},
-    {"Label38", 120, 10920, 10335, 2295},
-    {"Label40", 0, 11160, 1215, 375},
-    {"Label3", 840, 2040, 1935, 375},
-    {"Label4", 5040, 2040, 1935, 375},
-    {"Label9", 840, 3600, 2055, 375},
-    {"Label10", 5040, 3600, 1935, 375},
-    {"Label13", 840, 4920, 1935, 375},
+    {"Command1", 7440, 1200, 1695, 495},  {"Command15", 7080, 4680, 2055, 735}, {"Command2", 7440, 2040, 1695, 495},
+    {"Command4", 6600, 120, 1215, 495},   {"Command3", 7680, 7080, 2895, 495},  {"Command5", 9360, 720, 1095, 375},
+    {"Command7", 9360, 1200, 1095, 855},  {"Command8", 9240, 3360, 1215, 495},  {"Command10", 9240, 3960, 1215, 495},
+    {"Command11", 8040, 2880, 1095, 375}, {"Command12", 9240, 4560, 1215, 615}, {"Command13", 9240, 5280, 1215, 615},
+    {"Command14", 7200, 3480, 1935, 405}, {"Command9", 9240, 2760, 1215, 495},  {"Command6", 9360, 2160, 1095, 495},
+    {"Text1", 2640, 840, 3495, 630},      {"Label27", 120, 960, 2415, 375},     {"Label2", 6360, 1320, 855, 375},
+    {"Label5", 840, 2640, 2295, 495},     {"円", 3480, 2880, 855, 255},         {"Label6", 5040, 2640, 1935, 495},
+    {"Label7", 7440, 3000, 735, 255},     {"Label11", 840, 4200, 2295, 375},    {"Label17", 3360, 4320, 735, 255},
+    {"Label12", 5040, 4200, 1935, 375},   {"Label18", 7440, 4320, 615, 375},    {"Label15", 840, 5640, 2295, 375},
+    {"Label19", 3480, 5640, 975, 375},    {"Label16", 5040, 5640, 1935, 495},   {"Label21", 7320, 5760, 735, 375},
+    {"Label1", 0, 120, 11055, 10935},     {"Label33", 7920, 240, 2775, 375},    {"Label30", 7080, 840, 2295, 255},
+    {"Label29", 360, 1320, 1935, 375},    {"Label32", 2760, 1560, 3375, 255},   {"Label28", 960, 3240, 3615, 255},
+    {"Label24", 8280, 6000, 2295, 975},   {"Label22", 240, 6240, 7575, 1575},   {"Label36", 0, 7680, 10695, 375},
+    {"Label23", 0, 8040, 10695, 975},     {"Label8", 960, 8640, 9015, 375},     {"Label35", 7800, 8760, 1575, 255},
+    {"Label31", 9480, 8760, 1335, 495},   {"Label41", 120, 9000, 7455, 375},    {"Label26", 120, 9480, 10455, 255},
+    {"Label37", 120, 9720, 10455, 1215},  {"Label39", 0, 9720, 1215, 375},      {"Label38", 120, 10920, 10335, 2295},
+    {"Label40", 0, 11160, 1215, 375},     {"Label3", 840, 2040, 1935, 375},     {"Label4", 5040, 2040, 1935, 375},
+    {"Label9", 840, 3600, 2055, 375},     {"Label10", 5040, 3600, 1935, 375},   {"Label13", 840, 4920, 1935, 375},
     {"Label14", 5040, 4920, 1815, 255},
 };
 
@@ -310,8 +274,9 @@ void TestWindow::buttonCaptionsWrap()
                     left = qMin(left, x), right = qMax(right, x);
         QVERIFY2(right >= left, qPrintable(u"line %1 of %2 shows no ink"_s.arg(i + 1).arg(name)));
         const qreal centre = (left + right + 1) / 2.0 / ratio;
-        QVERIFY2(qAbs(centre - button->width() / 2.0) <= 2,
-                 qPrintable(u"line %1 of %2 centred at %3 of %4"_s.arg(i + 1).arg(name).arg(centre).arg(button->width())));
+        QVERIFY2(
+            qAbs(centre - button->width() / 2.0) <= 2,
+            qPrintable(u"line %1 of %2 centred at %3 of %4"_s.arg(i + 1).arg(name).arg(centre).arg(button->width())));
     }
 }
 
@@ -363,8 +328,8 @@ void TestWindow::stacking()
         return child ? child->objectName() : u"(none)"_s;
     };
     QCOMPARE(nameAt(QPoint(515, 480)), u"Command3"_s); // over Label22's right end
-    QCOMPARE(nameAt(QPoint(20, 515)), u"Label36"_s);   // over Label22's bottom
-    QCOMPARE(nameAt(QPoint(300, 600)), u"Label41"_s);  // over Label8 and Label23
+    QCOMPARE(nameAt(QPoint(20, 515)), u"Label36"_s); // over Label22's bottom
+    QCOMPARE(nameAt(QPoint(300, 600)), u"Label41"_s); // over Label8 and Label23
     QCOMPARE(nameAt(QPoint(5, 9)), u"Label1"_s);
 }
 

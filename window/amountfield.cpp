@@ -58,10 +58,7 @@ AmountField::AmountField(const QString& text, QWidget* parent)
             [this](const QString& current) { holdCursorSteady(current.size() > SteadyCursorLength); });
 }
 
-AmountField::~AmountField()
-{
-    holdCursorSteady(false);
-}
+AmountField::~AmountField() { holdCursorSteady(false); }
 
 void AmountField::reportRefusal()
 {

@@ -6,8 +6,7 @@ using namespace Qt::StringLiterals;
 
 const QString DesignFontFamily = u"ＭＳ Ｐゴシック"_s;
 const QStringList DesignFontSubstitutes = {
-    u"IPAPGothic"_s, u"IPAexGothic"_s, u"VL PGothic"_s, u"TakaoPGothic"_s,
-    u"Noto Sans CJK JP"_s, u"IPAGothic"_s,
+    u"IPAPGothic"_s, u"IPAexGothic"_s, u"VL PGothic"_s, u"TakaoPGothic"_s, u"Noto Sans CJK JP"_s, u"IPAGothic"_s,
 };
 
 const QString WindowTitle = u"旧弁護士報酬基準　第16条　着手金・報酬金の計算"_s;
@@ -30,8 +29,8 @@ const QColor White(255, 255, 255);
 QString Blanks(int count) { return QString(count, u' '); }
 QString IdeographicSpaces(int count) { return QString(count, u'\u3000'); }
 
-Control Button(const QString& name, int left, int top, int width, int height, ControlFont font,
-               const QString& caption, ClickHandler click)
+Control Button(const QString& name, int left, int top, int width, int height, ControlFont font, const QString& caption,
+               ClickHandler click)
 {
     Control button{name, ControlKind::Button, left, top, width, height, font};
     button.alignment = Qt::AlignCenter;
@@ -73,38 +72,25 @@ Control Unit(const QString& name, int left, int top, int width, int height)
 
 QList<Control> MakeControls()
 {
+    // One row a control, laid out as the design lists them.
+    // clang-format off
     return {
         // Buttons
-        Button(u"Command1"_s, 7440, 1200, 1695, 495, Bold(14.25), u"計算する"_s,
-               &Form2::command1Click),
-        Button(u"Command15"_s, 7080, 4680, 2055, 735, Bold(12), u"消費税10％"_s + IdeographicSpaces(4) + u"加算計算する"_s,
-               &Form2::command15Click),
-        Button(u"Command2"_s, 7440, 2040, 1695, 495, Bold(14.25), u"抹消する"_s,
-               &Form2::command2Click),
-        Button(u"Command4"_s, 6600, 120, 1215, 495, Bold(11.25), u"印刷する"_s,
-               &Form2::command4Click),
-        Button(u"Command3"_s, 7680, 7080, 2895, 495, BoldItalic(12), u"このプログラムを閉じる"_s,
-               &Form2::command3Click),
-        Button(u"Command5"_s, 9360, 720, 1095, 375, BoldItalic(12), u"詳細"_s,
-               &Form2::command5Click),
-        Button(u"Command7"_s, 9360, 1200, 1095, 855, Bold(9.75), u" 経済的利  益算定不  能な場合"_s,
-               &Form2::command7Click),
-        Button(u"Command8"_s, 9240, 3360, 1215, 495, Bold(11.25), u"日当金額"_s,
-               &Form2::command8Click),
-        Button(u"Command10"_s, 9240, 3960, 1215, 495, Bold(11.25), u"過払請求"_s,
-               &Form2::command10Click),
-        Button(u"Command11"_s, 8040, 2880, 1095, 375, Regular(11.25), u"少年事件"_s,
-               &Form2::command11Click),
-        Button(u"Command12"_s, 9240, 4560, 1215, 615, Bold(9.75), u"破産再生等手数料"_s,
-               &Form2::command12Click),
-        Button(u"Command13"_s, 9240, 5280, 1215, 615, Bold(9.75), u"法律相談　鑑定等"_s,
-               &Form2::command13Click),
-        Button(u"Command14"_s, 7200, 3480, 1935, 405, Regular(11.25), u"遺言書作成など"_s,
-               &Form2::command14Click),
-        Button(u"Command9"_s, 9240, 2760, 1215, 495, Bold(11.25), u"刑事事件"_s,
-               &Form2::command9Click),
-        Button(u"Command6"_s, 9360, 2160, 1095, 495, Bold(11.25), u"お尋ね"_s,
-               &Form2::command6Click),
+        Button(u"Command1"_s, 7440, 1200, 1695, 495, Bold(14.25), u"計算する"_s, &Form2::command1Click),
+        Button(u"Command15"_s, 7080, 4680, 2055, 735, Bold(12), u"消費税10％"_s + IdeographicSpaces(4) + u"加算計算する"_s, &Form2::command15Click),
+        Button(u"Command2"_s, 7440, 2040, 1695, 495, Bold(14.25), u"抹消する"_s, &Form2::command2Click),
+        Button(u"Command4"_s, 6600, 120, 1215, 495, Bold(11.25), u"印刷する"_s, &Form2::command4Click),
+        Button(u"Command3"_s, 7680, 7080, 2895, 495, BoldItalic(12), u"このプログラムを閉じる"_s, &Form2::command3Click),
+        Button(u"Command5"_s, 9360, 720, 1095, 375, BoldItalic(12), u"詳細"_s, &Form2::command5Click),
+        Button(u"Command7"_s, 9360, 1200, 1095, 855, Bold(9.75), u" 経済的利  益算定不  能な場合"_s, &Form2::command7Click),
+        Button(u"Command8"_s, 9240, 3360, 1215, 495, Bold(11.25), u"日当金額"_s, &Form2::command8Click),
+        Button(u"Command10"_s, 9240, 3960, 1215, 495, Bold(11.25), u"過払請求"_s, &Form2::command10Click),
+        Button(u"Command11"_s, 8040, 2880, 1095, 375, Regular(11.25), u"少年事件"_s, &Form2::command11Click),
+        Button(u"Command12"_s, 9240, 4560, 1215, 615, Bold(9.75), u"破産再生等手数料"_s, &Form2::command12Click),
+        Button(u"Command13"_s, 9240, 5280, 1215, 615, Bold(9.75), u"法律相談　鑑定等"_s, &Form2::command13Click),
+        Button(u"Command14"_s, 7200, 3480, 1935, 405, Regular(11.25), u"遺言書作成など"_s, &Form2::command14Click),
+        Button(u"Command9"_s, 9240, 2760, 1215, 495, Bold(11.25), u"刑事事件"_s, &Form2::command9Click),
+        Button(u"Command6"_s, 9360, 2160, 1095, 495, Bold(11.25), u"お尋ね"_s, &Form2::command6Click),
 
         // The amount, its heading and unit
         Input(u"Text1"_s, 2640, 840, 3495, 630, Regular(24), u"0"_s),
@@ -173,6 +159,7 @@ QList<Control> MakeControls()
                   + IdeographicSpaces(4) + u"電話　000-000-0000　　ＦＡＸ　000-000-0000\r\n"_s),
         Label(u"Label40"_s, 0, 11160, 1215, 375, Bold(11.25), u"Sales"_s, Red),
     };
+    // clang-format on
 }
 
 } // namespace
@@ -186,12 +173,11 @@ const QList<Control>& WindowControls()
 const QStringList& LabelStackTopToBottom()
 {
     static const QStringList stack = {
-        u"Label41"_s, u"Label40"_s, u"Label39"_s, u"Label38"_s, u"Label37"_s, u"Label26"_s, u"Label36"_s,
-        u"Label35"_s, u"Label33"_s, u"Label32"_s, u"Label31"_s, u"Label30"_s, u"Label29"_s, u"Label28"_s,
-        u"Label27"_s, u"Label8"_s, u"Label24"_s, u"Label23"_s, u"Label22"_s, u"Label21"_s, u"Label19"_s,
-        u"Label18"_s, u"Label17"_s, u"Label16"_s, u"Label15"_s, u"Label14"_s, u"Label13"_s, u"Label12"_s,
-        u"Label11"_s, u"Label10"_s, u"Label9"_s, u"Label7"_s, u"円"_s, u"Label6"_s, u"Label5"_s,
-        u"Label3"_s, u"Label4"_s, u"Label2"_s, u"Label1"_s,
+        u"Label41"_s, u"Label40"_s, u"Label39"_s, u"Label38"_s, u"Label37"_s, u"Label26"_s, u"Label36"_s, u"Label35"_s,
+        u"Label33"_s, u"Label32"_s, u"Label31"_s, u"Label30"_s, u"Label29"_s, u"Label28"_s, u"Label27"_s, u"Label8"_s,
+        u"Label24"_s, u"Label23"_s, u"Label22"_s, u"Label21"_s, u"Label19"_s, u"Label18"_s, u"Label17"_s, u"Label16"_s,
+        u"Label15"_s, u"Label14"_s, u"Label13"_s, u"Label12"_s, u"Label11"_s, u"Label10"_s, u"Label9"_s,  u"Label7"_s,
+        u"円"_s,      u"Label6"_s,  u"Label5"_s,  u"Label3"_s,  u"Label4"_s,  u"Label2"_s,  u"Label1"_s,
     };
     return stack;
 }
@@ -199,8 +185,8 @@ const QStringList& LabelStackTopToBottom()
 const QStringList& TabOrder()
 {
     static const QStringList order = {
-        u"Text1"_s, u"Command1"_s, u"Command2"_s, u"Command3"_s, u"Command4"_s, u"Command6"_s,
-        u"Command5"_s, u"Command7"_s, u"Command9"_s, u"Command8"_s, u"Command10"_s, u"Command12"_s,
+        u"Text1"_s,     u"Command1"_s,  u"Command2"_s,  u"Command3"_s,  u"Command4"_s,  u"Command6"_s,
+        u"Command5"_s,  u"Command7"_s,  u"Command9"_s,  u"Command8"_s,  u"Command10"_s, u"Command12"_s,
         u"Command13"_s, u"Command11"_s, u"Command15"_s, u"Command14"_s,
     };
     return order;

@@ -29,8 +29,8 @@ struct Control {
     ControlKind kind;
     int left, top, width, height;
     ControlFont font;
-    QColor textColour = {};  // invalid: the standard colour
-    QColor background = {};  // invalid: the standard colour
+    QColor textColour = {}; // invalid: the standard colour
+    QColor background = {}; // invalid: the standard colour
     bool sunkenBorder = false;
     Qt::Alignment alignment = Qt::AlignLeft;
     QString text = {};

@@ -75,8 +75,8 @@ void DrawDeviceText(QPainter& painter, QPointF baseline, const QString& text)
         const QBrush ink = painter.pen().brush();
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.fillPath(outline, ink);
-        painter.strokePath(outline, QPen(ink, font.pixelSize() * SynthesisedBoldWidening, Qt::SolidLine,
-                                         Qt::RoundCap, Qt::RoundJoin));
+        painter.strokePath(
+            outline, QPen(ink, font.pixelSize() * SynthesisedBoldWidening, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     } else {
         painter.setFont(font);
         painter.drawText(atDevice, text);

@@ -35,8 +35,8 @@ QFont DesignFont(ControlFont font)
 
 QRect PixelRect(const Control& control)
 {
-    return {control.left / TwipsPerPixel, control.top / TwipsPerPixel,
-            control.width / TwipsPerPixel, control.height / TwipsPerPixel};
+    return {control.left / TwipsPerPixel, control.top / TwipsPerPixel, control.width / TwipsPerPixel,
+            control.height / TwipsPerPixel};
 }
 
 QWidget* CreateControl(const Control& control, QWidget* parent)
@@ -187,15 +187,9 @@ void Form2::calculate(bool withTax)
         ShowFigure(m_figureFields[i], figures.*FigureFields[i].figure);
 }
 
-void Form2::command1Click()
-{
-    calculate(false);
-}
+void Form2::command1Click() { calculate(false); }
 
-void Form2::command15Click()
-{
-    calculate(true);
-}
+void Form2::command15Click() { calculate(true); }
 
 void Form2::command2Click()
 {
@@ -213,10 +207,7 @@ void Form2::command4Click()
     PrintWindow(*this);
 }
 
-void Form2::command3Click()
-{
-    QApplication::exit(0);
-}
+void Form2::command3Click() { QApplication::exit(0); }
 
 void Form2::command5Click() { ShowGuidance(DetailsGuidance, this); }
 void Form2::command7Click() { ShowGuidance(UnassessableBenefitGuidance, this); }

@@ -18,12 +18,12 @@ class Form2 : public QWidget
 public:
     explicit Form2(QWidget* parent = nullptr);
 
-    void command1Click();  // calculate
+    void command1Click(); // calculate
     void command15Click(); // calculate with tax
-    void command2Click();  // clear
-    void command4Click();  // print
-    void command3Click();  // close
-    void command5Click();  // the guidance boxes
+    void command2Click(); // clear
+    void command4Click(); // print
+    void command3Click(); // close
+    void command5Click(); // the guidance boxes
     void command7Click();
     void command8Click();
     void command10Click();
@@ -31,8 +31,8 @@ public:
     void command12Click();
     void command13Click();
     void command14Click();
-    void command9Click();  // the four criminal-case boxes
-    void command6Click();  // the inquiry
+    void command9Click(); // the four criminal-case boxes
+    void command6Click(); // the inquiry
 
 private:
     void createControls();

@@ -43,36 +43,31 @@ constexpr std::chrono::milliseconds PrintingBoxDelay = 200ms;
 
 const QString PrintingText = u"印刷中…"_s;
 const QString NoPrinterText = u"プリンタが見つかりません。プリンタを設定してから、もう一度印刷して下さい。"_s;
-const QString NoDefaultPrinterText =
-    u"既定のプリンタが設定されていません。使うプリンタを既定のプリンタに設定してから、もう一度印刷して下さい。"_s;
-const QString ServerSilentText =
-    u"印刷サーバーが応答しません。印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
-const QString ServerUnreachableText =
-    u"印刷サーバーに接続できません。プリンタと印刷サーバーの設定を確かめてから、もう一度印刷して下さい。"_s;
-const QString DefaultPrinterGoneText =
-    u"既定のプリンタ「%1」が見つかりません。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
-const QString RefusedText =
-    u"プリンタ「%1」は印刷ジョブを受け付けていません。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
-const QString HeldText =
-    u"プリンタ「%1」は一時停止しています。印刷ジョブは待機しており、プリンタが再開されると印刷されます。"_s;
+const QString NoDefaultPrinterText
+    = u"既定のプリンタが設定されていません。使うプリンタを既定のプリンタに設定してから、もう一度印刷して下さい。"_s;
+const QString ServerSilentText
+    = u"印刷サーバーが応答しません。印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
+const QString ServerUnreachableText
+    = u"印刷サーバーに接続できません。プリンタと印刷サーバーの設定を確かめてから、もう一度印刷して下さい。"_s;
+const QString DefaultPrinterGoneText
+    = u"既定のプリンタ「%1」が見つかりません。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
+const QString RefusedText
+    = u"プリンタ「%1」は印刷ジョブを受け付けていません。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
+const QString HeldText
+    = u"プリンタ「%1」は一時停止しています。印刷ジョブは待機しており、プリンタが再開されると印刷されます。"_s;
 const QString FailedText = u"プリンタ「%1」への印刷に失敗しました。（%2）"_s;
 
-[[noreturn]] void Fail(const QString& message)
-{
-    throw PrintError(message);
-}
+[[noreturn]] void Fail(const QString& message) { throw PrintError(message); }
 
 // The paper the default printer uses, in millimetres: A4 with quarter-inch
 // margins unless the printer says otherwise.
-struct Paper
-{
+struct Paper {
     QSizeF size{210, 297};
     QMarginsF margins{6.35, 6.35, 6.35, 6.35};
 };
 
 // The printer that gets the page, as the server described it.
-struct Destination
-{
+struct Destination {
     std::string name;
     bool paused = false;
     Paper paper;
@@ -82,7 +77,8 @@ struct Destination
 class ServerConnection
 {
 public:
-    explicit ServerConnection(const QDeadlineTimer& deadline) : m_deadline(deadline)
+    explicit ServerConnection(const QDeadlineTimer& deadline)
+        : m_deadline(deadline)
     {
         // Never ask for a password on a terminal the user cannot see.
         cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*, void*) -> const char* { return nullptr; },
@@ -189,12 +185,12 @@ Destination FindDefaultPrinter(const QDeadlineTimer& deadline)
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
                      defaultName);
-    static const char* const wanted[] = {"printer-state", "printer-is-accepting-jobs", "media-col-default",
-                                         "media-default"};
+    static const char* const wanted[]
+        = {"printer-state", "printer-is-accepting-jobs", "media-col-default", "media-default"};
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)),
-                  nullptr, wanted);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
+                  wanted);
     const IppResponse response(cupsDoRequest(server.http(), request, "/"), &ippDelete);
     if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
         Fail(DefaultPrinterGoneText.arg(QString::fromStdString(destination.name)));
@@ -235,7 +231,7 @@ void SubmitPdf(const QDeadlineTimer& deadline, const std::string& printer, const
 // Meanwhile the window goes on painting; input waits: held back at first, then
 // blocked by the printing box, which comes up when the print is slow, so that
 // a quick print does not flash it.
-template <typename Result>
+template<typename Result>
 Result RunOffGuiThread(std::function<Result()> work, const QDeadlineTimer& deadline, QWidget& printingBox,
                        const QDeadlineTimer& printingBoxDue)
 {

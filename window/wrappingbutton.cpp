@@ -9,10 +9,7 @@
 #include <QStylePainter>
 
 namespace {
-bool IsBlank(QChar c)
-{
-    return c == u' ' || c == u'\u3000';
-}
+bool IsBlank(QChar c) { return c == u' ' || c == u'\u3000'; }
 
 // A caption line without the blanks at its ends: those are where it broke,
 // and centring them would push the words off centre.
@@ -58,9 +55,9 @@ void WrappingButton::paintEvent(QPaintEvent*)
     qreal top = area.top() + (area.height() - lines.size() * metrics.lineSpacing()) / 2;
     // Pressed buttons shift their caption like the style's own text does.
     const QPointF shift = isDown() || isChecked()
-        ? QPointF(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
-                  style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this))
-        : QPointF();
+                              ? QPointF(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this))
+                              : QPointF();
     painter.setPen(palette().color(QPalette::ButtonText));
     const qreal scale = DeviceScale(painter);
     for (const QString& line : lines) {

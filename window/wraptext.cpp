@@ -4,20 +4,14 @@
 
 namespace {
 
-bool IsBlank(QChar c)
-{
-    return c == u' ' || c == u'\u3000';
-}
+bool IsBlank(QChar c) { return c == u' ' || c == u'\u3000'; }
 
 // Full-width forms, kana, kanji, CJK punctuation, circled digits and arrows:
 // the characters between which Japanese text may break.
-bool IsJapanese(QChar c)
-{
-    return c.unicode() >= 0x2190;
-}
+bool IsJapanese(QChar c) { return c.unicode() >= 0x2190; }
 
-void WrapParagraph(QStringView text, qsizetype begin, qsizetype end,
-                   const QFontMetricsF& metrics, qreal width, QList<TextLine>& lines)
+void WrapParagraph(QStringView text, qsizetype begin, qsizetype end, const QFontMetricsF& metrics, qreal width,
+                   QList<TextLine>& lines)
 {
     qsizetype lineStart = begin;
     qsizetype lastBreak = -1; // a position a line may start at

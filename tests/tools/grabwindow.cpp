@@ -15,7 +15,7 @@
 
 namespace {
 
-template <typename T>
+template<typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 struct Found {
@@ -48,8 +48,8 @@ QImage Grab(xcb_connection_t* connection, xcb_window_t root, const Found& found)
 {
     Reply<xcb_get_image_reply_t> image(
         xcb_get_image_reply(connection,
-                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, found.x, found.y,
-                                          found.width, found.height, ~0u),
+                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, found.x, found.y, found.width,
+                                          found.height, ~0u),
                             nullptr),
         &std::free);
     if (!image || image->depth != 24)
