@@ -10,18 +10,25 @@ set -euo pipefail
 build=$(realpath "$1")
 version=${2:-}
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/feecalc-package.XXXXXX")
-pid=""
+here=$(dirname "$(realpath "$0")")
+# shellcheck source=lib/servers.sh
+source "$here/lib/servers.sh"
+
+scratch=$(fee_temp_dir feecalc-package)
+# shellcheck disable=SC2317  # run by the EXIT trap
 cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  local status=$?
+  fee_stop_all
   rm -rf "$scratch"
+  exit "$status"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-here=$(dirname "$(realpath "$0")")
 deb=$("$here/make-deb.sh" "$build" "$scratch/out")
 
 dpkg-deb -I "$deb"
@@ -109,38 +116,32 @@ fi
 
 runtime="$scratch/xdg-runtime"
 mkdir -m 700 "$runtime"
-(cd "$scratch" && exec env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$program") \
-  >"$scratch/run.log" 2>&1 &
-pid=$!
+pid=
+fee_start pid "$scratch/run.log" \
+  env -C "$scratch" QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$program"
 # Up: the platform plugin is loaded, the window has been drawn (its Japanese
-# Gothic face is mapped) and the program waits in its event loop. A slow
-# machine gets 20 s.
-up=""
-for _ in $(seq 200); do
-  if ! kill -0 "$pid" 2>/dev/null; then break; fi
+# Gothic face is mapped) and the program waits in its event loop.
+# shellcheck disable=SC2317  # run by fee_wait_until
+program_up() {
+  local state maps
   state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null || true)
   maps=$(cat "/proc/$pid/maps" 2>/dev/null || true)
-  if [ "$state" = S ] && grep -q '/platforms/libqoffscreen\.so' <<<"$maps" \
-      && grep -Eqi '/fonts/.*(ipa|vlgothic|takao|notosanscjk)[^/]*$' <<<"$maps"; then
-    up=yes
-    break
-  fi
-  sleep 0.1
-done
-if [ -z "$up" ]; then
+  [ "$state" = S ] && grep -q '/platforms/libqoffscreen\.so' <<<"$maps" \
+    && grep -Eqi '/fonts/.*(ipa|vlgothic|takao|notosanscjk)[^/]*$' <<<"$maps"
+}
+# A slow machine gets 20 s.
+if ! fee_wait_until --alive "$pid" 20 "the installed program to come up" program_up; then
   status=0
   if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
     status="still busy after 20 s"
+    fee_stop "$pid"
+  else
+    wait "$pid" || status=$?
   fi
-  wait "$pid" || status=$?
-  pid=""
   cat "$scratch/run.log" >&2
   echo "FAIL: the installed program did not come up (exit status $status)" >&2
   exit 1
 fi
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-pid=""
+fee_stop "$pid"
 cat "$scratch/run.log"
 echo "OK: $(basename "$deb") built, unpacked and started from usr/bin/feecalc"
