@@ -7,7 +7,7 @@ here=$(dirname "$0")
 build=${1:?usage: bench.sh BUILD_DIR}
 found=0
 for program in "$build"/bench/bench_*; do
-  [ -f "$program" ] && [ -x "$program" ] || continue
+  [[ -f $program && -x $program ]] || continue
   found=1
   echo "== $(basename "$program")"
   case "$(basename "$program")" in

@@ -22,6 +22,8 @@ packages=(
   librsvg2-bin
   # the program on a Wayland compositor
   qt6-wayland weston
+  # checking the shell scripts
+  shellcheck
 )
 
 missing=()
