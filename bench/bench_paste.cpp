@@ -3,6 +3,7 @@
 // window, and the time of a calculation afterwards.
 //   bench_paste [CHARACTERS...]  (default: 1 KiB, 100,000, 1 MiB and 10 MiB)
 // Each size runs in a fresh process, so one size's peak does not hide the next.
+#include "privatexvfb.h"
 #include "window/fixedlabel.h"
 #include "window/form2.h"
 
@@ -35,31 +36,6 @@ constexpr double CpuGoalPercent = 2;
 constexpr double MemoryGoalMegabytes = 100;
 constexpr double CalculationGoalSeconds = 0.3;
 constexpr int BlinkSeconds = 5;
-
-pid_t StartXvfb(std::string& display)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::exit(1);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        freopen("/dev/null", "w", stderr); // it reports each display number it passes over
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char buffer[32] = {};
-    const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    if (n <= 0)
-        return -1;
-    display.assign(1, ':');
-    display.append(buffer, std::strcspn(buffer, "\n"));
-    return pid;
-}
 
 long StatusKilobytes(const char* field)
 {
@@ -194,15 +170,13 @@ int main(int argc, char* argv[])
     if (sizes.empty())
         sizes = {1 << 10, 100000, 1 << 20, 10 << 20};
 
-    std::string display;
-    const pid_t xvfb = StartXvfb(display);
-    if (xvfb < 0) {
+    const PrivateXvfb xvfb = StartPrivateXvfb();
+    if (xvfb.display.empty()) {
         std::fprintf(stderr, "bench_paste: Xvfb did not start\n");
         return 1;
     }
-    char runtimeTemplate[] = "/tmp/fee-bench-XXXXXX";
-    const std::string runtimeDir = mkdtemp(runtimeTemplate);
-    setenv("DISPLAY", display.c_str(), 1);
+    const std::string runtimeDir = MakeRuntimeDir();
+    setenv("DISPLAY", xvfb.display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
 
@@ -220,8 +194,7 @@ int main(int argc, char* argv[])
             ++failures;
         }
     }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
+    StopPrivateXvfb(xvfb);
     rmdir(runtimeDir.c_str());
     std::printf("goals: CPU < %.0f %% of a core with the cursor in the field, peak < %.0f MB over idle, "
                 "calculation < %.1f s\n",

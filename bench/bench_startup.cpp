@@ -1,6 +1,8 @@
 // Start-up of the program against a minimal Qt widget window, under a private
 // Xvfb: time from launch to the first mapped window, and peak memory.
 //   bench_startup [PROGRAM MINIMAL_PROGRAM [RUNS]]  (default: the ones built beside it)
+#include "privatexvfb.h"
+
 #include <xcb/xcb.h>
 
 #include <signal.h>
@@ -24,38 +26,6 @@ struct Run {
     double secondsToMap;
     long peakKilobytes;
 };
-
-struct Xvfb {
-    pid_t pid;
-    std::string display;
-};
-
-Xvfb StartXvfb()
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::exit(1);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        freopen("/dev/null", "w", stderr); // it reports each display number it passes over
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char buffer[32] = {};
-    const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    if (n <= 0) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        std::exit(1);
-    }
-    char display[48];
-    std::snprintf(display, sizeof display, ":%.*s", int(std::strcspn(buffer, "\n")), buffer);
-    return {pid, display};
-}
 
 bool AnyWindowViewable(xcb_connection_t* connection, xcb_window_t root)
 {
@@ -123,12 +93,17 @@ int main(int argc, char* argv[])
     const char* program = argc > 2 ? argv[1] : FEE_PROGRAM;
     const char* minimal = argc > 2 ? argv[2] : FEE_MINIMAL_PROGRAM;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 11;
-    const auto [xvfb, display] = StartXvfb();
-    char runtimeTemplate[] = "/tmp/fee-bench-XXXXXX";
-    const std::string runtimeDir = mkdtemp(runtimeTemplate);
+    const PrivateXvfb xvfb = StartPrivateXvfb();
+    if (xvfb.display.empty()) {
+        std::fprintf(stderr, "bench_startup: Xvfb did not start\n");
+        return 1;
+    }
+    const std::string& display = xvfb.display;
+    const std::string runtimeDir = MakeRuntimeDir();
     xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "bench_startup: cannot connect to Xvfb at %s\n", display.c_str());
+        StopPrivateXvfb(xvfb);
         return 1;
     }
 
@@ -147,8 +122,7 @@ int main(int argc, char* argv[])
         minimalMemory.push_back(yardstick.peakKilobytes);
     }
     xcb_disconnect(connection);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
+    StopPrivateXvfb(xvfb);
     rmdir(runtimeDir.c_str());
     if (int(programTimes.size()) < runs)
         return 1;

@@ -1,5 +1,7 @@
 #include "window/printwindow.h"
 
+#include "window/lazycups.h"
+
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -10,8 +12,6 @@
 #include <QPdfWriter>
 #include <QTimer>
 #include <QWidget>
-
-#include <cups/cups.h>
 
 #include <chrono>
 #include <exception>
@@ -81,15 +81,16 @@ public:
         : m_deadline(deadline)
     {
         // Never ask for a password on a terminal the user cannot see.
-        cupsSetPasswordCB2([](const char*, http_t*, const char*, const char*, void*) -> const char* { return nullptr; },
-                           nullptr);
+        lazycups::cupsSetPasswordCB2(
+            [](const char*, http_t*, const char*, const char*, void*) -> const char* { return nullptr; }, nullptr);
         const int msec = int(qMax<qint64>(1, m_deadline.remainingTime()));
-        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, msec, nullptr);
+        m_http = lazycups::httpConnect2(lazycups::cupsServer(), lazycups::ippPort(), nullptr, AF_UNSPEC,
+                                        lazycups::cupsEncryption(), 1, msec, nullptr);
         if (!m_http)
             Fail(m_deadline.hasExpired() ? ServerSilentText : ServerUnreachableText);
-        httpSetTimeout(m_http, ServerPollSeconds, &ServerConnection::keepWaiting, this);
+        lazycups::httpSetTimeout(m_http, ServerPollSeconds, &ServerConnection::keepWaiting, this);
     }
-    ~ServerConnection() { httpClose(m_http); }
+    ~ServerConnection() { lazycups::httpClose(m_http); }
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;
 
@@ -101,13 +102,13 @@ public:
         if (m_timedOut)
             Fail(ServerSilentText);
         const QString name = QString::fromStdString(printer);
-        switch (cupsLastError()) {
+        switch (lazycups::cupsLastError()) {
         case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
             Fail(RefusedText.arg(name));
         case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
             Fail(ServerUnreachableText);
         default:
-            Fail(FailedText.arg(name, QString::fromUtf8(cupsLastErrorString())));
+            Fail(FailedText.arg(name, QString::fromUtf8(lazycups::cupsLastErrorString())));
         }
     }
 
@@ -126,44 +127,50 @@ private:
     bool m_timedOut = false;
 };
 
-using IppResponse = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
+struct IppDelete {
+    void operator()(ipp_t* ipp) const { lazycups::ippDelete(ipp); }
+};
+using IppResponse = std::unique_ptr<ipp_t, IppDelete>;
 
 bool HasAnyPrinter(const ServerConnection& server)
 {
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-    const IppResponse response(cupsDoRequest(server.http(), request, "/"), &ippDelete);
-    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+    ipp_t* request = lazycups::ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                           "printer-name");
+    const IppResponse response(lazycups::cupsDoRequest(server.http(), request, "/"));
+    if (lazycups::cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
         return false;
-    if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+    if (!response || lazycups::cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
         server.failLastRequest({});
-    return ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME) != nullptr;
+    return lazycups::ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME) != nullptr;
 }
 
 // The paper of media-col-default, else of the media-default name.
 Paper DefaultPaper(ipp_t* attributes)
 {
     Paper paper;
-    if (ipp_attribute_t* col = ippFindAttribute(attributes, "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
-        ipp_t* media = ippGetCollection(col, 0);
-        ipp_attribute_t* size = ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION);
-        ipp_t* dimensions = size ? ippGetCollection(size, 0) : nullptr;
-        ipp_attribute_t* x = dimensions ? ippFindAttribute(dimensions, "x-dimension", IPP_TAG_INTEGER) : nullptr;
-        ipp_attribute_t* y = dimensions ? ippFindAttribute(dimensions, "y-dimension", IPP_TAG_INTEGER) : nullptr;
-        if (x && y && ippGetInteger(x, 0) > 0 && ippGetInteger(y, 0) > 0) {
+    if (ipp_attribute_t* col = lazycups::ippFindAttribute(attributes, "media-col-default", IPP_TAG_BEGIN_COLLECTION)) {
+        ipp_t* media = lazycups::ippGetCollection(col, 0);
+        ipp_attribute_t* size = lazycups::ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION);
+        ipp_t* dimensions = size ? lazycups::ippGetCollection(size, 0) : nullptr;
+        ipp_attribute_t* x
+            = dimensions ? lazycups::ippFindAttribute(dimensions, "x-dimension", IPP_TAG_INTEGER) : nullptr;
+        ipp_attribute_t* y
+            = dimensions ? lazycups::ippFindAttribute(dimensions, "y-dimension", IPP_TAG_INTEGER) : nullptr;
+        if (x && y && lazycups::ippGetInteger(x, 0) > 0 && lazycups::ippGetInteger(y, 0) > 0) {
             // IPP gives lengths in hundredths of a millimetre.
             const auto margin = [media](const char* name) {
-                ipp_attribute_t* value = ippFindAttribute(media, name, IPP_TAG_INTEGER);
-                return value ? ippGetInteger(value, 0) / 100.0 : 0.0;
+                ipp_attribute_t* value = lazycups::ippFindAttribute(media, name, IPP_TAG_INTEGER);
+                return value ? lazycups::ippGetInteger(value, 0) / 100.0 : 0.0;
             };
-            paper.size = QSizeF(ippGetInteger(x, 0) / 100.0, ippGetInteger(y, 0) / 100.0);
+            paper.size = QSizeF(lazycups::ippGetInteger(x, 0) / 100.0, lazycups::ippGetInteger(y, 0) / 100.0);
             paper.margins = QMarginsF(margin("media-left-margin"), margin("media-top-margin"),
                                       margin("media-right-margin"), margin("media-bottom-margin"));
             return paper;
         }
     }
-    if (ipp_attribute_t* name = ippFindAttribute(attributes, "media-default", IPP_TAG_ZERO)) {
-        if (const pwg_media_t* media = pwgMediaForPWG(ippGetString(name, 0, nullptr)))
+    if (ipp_attribute_t* name = lazycups::ippFindAttribute(attributes, "media-default", IPP_TAG_ZERO)) {
+        if (const pwg_media_t* media = lazycups::pwgMediaForPWG(lazycups::ippGetString(name, 0, nullptr)))
             paper.size = QSizeF(media->width / 100.0, media->length / 100.0);
     }
     return paper;
@@ -173,9 +180,10 @@ Paper DefaultPaper(ipp_t* attributes)
 Destination FindDefaultPrinter(const QDeadlineTimer& deadline)
 {
     ServerConnection server(deadline);
-    const char* defaultName = cupsGetDefault2(server.http());
+    const char* defaultName = lazycups::cupsGetDefault2(server.http());
     if (!defaultName) {
-        if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+        if (lazycups::cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE
+            && lazycups::cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
             server.failLastRequest({});
         Fail(HasAnyPrinter(server) ? NoDefaultPrinterText : NoPrinterText);
     }
@@ -183,25 +191,26 @@ Destination FindDefaultPrinter(const QDeadlineTimer& deadline)
     destination.name = defaultName;
 
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     defaultName);
+    lazycups::httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", lazycups::ippPort(),
+                               "/printers/%s", defaultName);
     static const char* const wanted[]
         = {"printer-state", "printer-is-accepting-jobs", "media-col-default", "media-default"};
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)), nullptr,
-                  wanted);
-    const IppResponse response(cupsDoRequest(server.http(), request, "/"), &ippDelete);
-    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+    ipp_t* request = lazycups::ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    lazycups::ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)),
+                            nullptr, wanted);
+    const IppResponse response(lazycups::cupsDoRequest(server.http(), request, "/"));
+    if (lazycups::cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
         Fail(DefaultPrinterGoneText.arg(QString::fromStdString(destination.name)));
-    if (!response || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+    if (!response || lazycups::cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
         server.failLastRequest(destination.name);
 
-    ipp_attribute_t* accepting = ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-    if (accepting && !ippGetBoolean(accepting, 0))
+    ipp_attribute_t* accepting
+        = lazycups::ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    if (accepting && !lazycups::ippGetBoolean(accepting, 0))
         Fail(RefusedText.arg(QString::fromStdString(destination.name)));
-    ipp_attribute_t* state = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM);
-    destination.paused = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    ipp_attribute_t* state = lazycups::ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM);
+    destination.paused = state && lazycups::ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
     destination.paper = DefaultPaper(response.get());
     return destination;
 }
@@ -212,17 +221,17 @@ void SubmitPdf(const QDeadlineTimer& deadline, const std::string& printer, const
                const QByteArray& pdf)
 {
     ServerConnection server(deadline);
-    const int job = cupsCreateJob(server.http(), printer.c_str(), title.c_str(), 0, nullptr);
+    const int job = lazycups::cupsCreateJob(server.http(), printer.c_str(), title.c_str(), 0, nullptr);
     if (job == 0)
         server.failLastRequest(printer);
-    if (cupsStartDocument(server.http(), printer.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1)
+    if (lazycups::cupsStartDocument(server.http(), printer.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1)
         != HTTP_STATUS_CONTINUE)
         server.failLastRequest(printer);
-    if (cupsWriteRequestData(server.http(), pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(server.http(), printer.c_str());
+    if (lazycups::cupsWriteRequestData(server.http(), pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
+        lazycups::cupsFinishDocument(server.http(), printer.c_str());
         server.failLastRequest(printer);
     }
-    if (cupsFinishDocument(server.http(), printer.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+    if (lazycups::cupsFinishDocument(server.http(), printer.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         server.failLastRequest(printer);
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cups/cups.h>
+
+// libcups opened at the first print rather than at start: linked to the
+// program, it and the TLS and Kerberos libraries it pulls in would cost every
+// start some megabytes that only a print needs. Call lazycups::cupsX(...)
+// where libcups's own cupsX(...) would be called.
+namespace lazycups {
+
+// The function of that name in libcups; throws std::runtime_error when the
+// library or the function is missing.
+void* Symbol(const char* name);
+
+#define FEE_LAZY_CUPS(function)                                                                                        \
+    template <typename... Arguments>                                                                                   \
+    auto function(Arguments... arguments)                                                                              \
+    {                                                                                                                  \
+        static const auto call = reinterpret_cast<decltype(&::function)>(Symbol(#function));                          \
+        return call(arguments...);                                                                                     \
+    }
+
+FEE_LAZY_CUPS(cupsCreateJob)
+FEE_LAZY_CUPS(cupsDoRequest)
+FEE_LAZY_CUPS(cupsEncryption)
+FEE_LAZY_CUPS(cupsFinishDocument)
+FEE_LAZY_CUPS(cupsGetDefault2)
+FEE_LAZY_CUPS(cupsLastError)
+FEE_LAZY_CUPS(cupsLastErrorString)
+FEE_LAZY_CUPS(cupsServer)
+FEE_LAZY_CUPS(cupsSetPasswordCB2)
+FEE_LAZY_CUPS(cupsStartDocument)
+FEE_LAZY_CUPS(cupsWriteRequestData)
+FEE_LAZY_CUPS(httpAssembleURIf)
+FEE_LAZY_CUPS(httpClose)
+FEE_LAZY_CUPS(httpConnect2)
+FEE_LAZY_CUPS(httpSetTimeout)
+FEE_LAZY_CUPS(ippAddString)
+FEE_LAZY_CUPS(ippAddStrings)
+FEE_LAZY_CUPS(ippDelete)
+FEE_LAZY_CUPS(ippFindAttribute)
+FEE_LAZY_CUPS(ippGetBoolean)
+FEE_LAZY_CUPS(ippGetCollection)
+FEE_LAZY_CUPS(ippGetInteger)
+FEE_LAZY_CUPS(ippGetString)
+FEE_LAZY_CUPS(ippNewRequest)
+FEE_LAZY_CUPS(ippPort)
+FEE_LAZY_CUPS(pwgMediaForPWG)
+
+#undef FEE_LAZY_CUPS
+
+} // namespace lazycups
