@@ -26,7 +26,7 @@ debs=()
 for tree in one second-tree; do
   dir="$scratch/$tree"
   if ! { cmake -S "$source_dir" -B "$dir" -DCMAKE_BUILD_TYPE="$build_type" -DCMAKE_CXX_COMPILER="$compiler" \
-           -DFEE_BENCH=OFF -DFEE_TEST_AREAS= -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+           -DBUILD_TESTING=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
          && cmake --build "$dir" -j"$jobs" --target feecalc feecalc_package_files; } >"$scratch/$tree.log" 2>&1; then
     tail -n 40 "$scratch/$tree.log" >&2
     echo "FAIL: building the $tree tree" >&2
