@@ -13,10 +13,10 @@ namespace lazycups {
 void* Symbol(const char* name);
 
 #define FEE_LAZY_CUPS(function)                                                                                        \
-    template <typename... Arguments>                                                                                   \
+    template<typename... Arguments>                                                                                    \
     auto function(Arguments... arguments)                                                                              \
     {                                                                                                                  \
-        static const auto call = reinterpret_cast<decltype(&::function)>(Symbol(#function));                          \
+        static const auto call = reinterpret_cast<decltype(&::function)>(Symbol(#function));                           \
         return call(arguments...);                                                                                     \
     }
 
