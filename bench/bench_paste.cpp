@@ -187,7 +187,8 @@ int main(int argc, char* argv[])
         if (child == 0)
             _exit(MeasureOne(characters));
         int status = 0;
-        waitpid(child, &status, 0);
+        if (child < 0 || waitpid(child, &status, 0) != child)
+            status = 1 << 8; // counts as a failed run
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::fprintf(stderr, "bench_paste: the run for %lld characters failed\n",
                          static_cast<long long>(characters));

@@ -23,6 +23,11 @@ inline PrivateXvfb StartPrivateXvfb()
     if (pipe(fds) != 0)
         return {};
     const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return {};
+    }
     if (pid == 0) {
         close(fds[0]);
         std::freopen("/dev/null", "w", stderr); // it reports each display number it passes over

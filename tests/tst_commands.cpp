@@ -34,7 +34,7 @@ private slots:
     void editingAfterCalculatingLeavesFigures();
     void commaLocaleSeparator();
     void amountOutOfRangeIsReported();
-    void printWithoutPrinterIsReported();
+    void printWithoutServerIsReported();
     void errorsAreReportedInJapanese_data();
     void errorsAreReportedInJapanese();
     void keysClickTheFocusedButton_data();
@@ -174,16 +174,16 @@ void TestCommands::amountOutOfRangeIsReported()
     QCOMPARE(figures(), before);
 }
 
-void TestCommands::printWithoutPrinterIsReported()
+void TestCommands::printWithoutServerIsReported()
 {
-    // A print server that is not there: no printer at all.
+    // A print server that is not there: said as such, not as a missing printer.
     qputenv("CUPS_SERVER", QByteArray(QDir::tempPath().toUtf8() + "/no-such-cups-server.sock"));
     m_text1->setText(u"8000000"_s);
     click(u"Command1"_s);
     const QStringList before = figures();
     const auto [title, message] = clickExpectingBox(u"Command4"_s);
     QCOMPARE(title, ErrorReportTitle);
-    QVERIFY2(message.contains(u"プリンタ"_s), qPrintable(message));
+    QVERIFY2(message.startsWith(u"印刷サーバーに接続できません。"_s), qPrintable(message));
     QVERIFY(m_form->button(u"Command4"_s)->isVisible());
     QCOMPARE(figures(), before);
 }

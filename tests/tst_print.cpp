@@ -9,8 +9,6 @@
 #include "printedpage.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +16,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>

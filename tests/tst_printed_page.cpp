@@ -5,17 +5,12 @@
 #include "form2fixture.h"
 #include "printedpage.h"
 #include "window/printwindow.h"
-#include "window/wrappingbutton.h"
 
 #include <QAbstractButton>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -107,10 +102,6 @@ QRectF Scaled(const QRect& area, qreal sx, qreal sy, QPointF origin = {})
 }
 
 } // namespace
-
-// libcups 2.4.2 leaks a few strings of the PPD cache it builds; the leak
-// checker of the sanitizer builds reads this.
-extern "C" const char* __lsan_default_suppressions() { return "leak:_ppdCacheCreateWithPPD\n"; }
 
 class TestPrintedPage : public QObject
 {

@@ -117,7 +117,7 @@ void TestRealWindow::screenshot()
     if (qEnvironmentVariableIntValue("FEE_UPDATE_REFERENCE")) {
         QDir().mkpath(QStringLiteral(FEE_REFERENCE_DIR));
         QVERIFY(m_shot.save(reference));
-        return;
+        QSKIP("wrote the reference image; compare on the next run");
     }
     QImage expected;
     QVERIFY2(expected.load(reference), qPrintable(u"no reference image "_s + reference));

@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-const QString AmountTooLongMessage = u"100,000文字を超える入力は受け付けられません。"_s;
+const QString AmountTooLongMessage = u"入力欄には100,000文字までしか入力できません。"_s;
 
 namespace {
 

@@ -5,8 +5,6 @@
 
 #include <QMessageBox>
 
-#include <exception>
-
 using namespace Qt::StringLiterals;
 
 const QString ErrorReportTitle = u"エラー"_s;

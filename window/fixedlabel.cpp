@@ -64,7 +64,18 @@ QRect FixedLabel::textRect() const
 
 bool FixedLabel::fitsOnOneLine(const QString& text) const
 {
-    return DrawnWidth(font(), devicePixelRatioF(), text, const_cast<FixedLabel*>(this)) <= textRect().width();
+    // Glyphs drawn at another size are a hair wider or narrower: a text that
+    // fits the screen must fit the printed page too (300 dpi onto A4 or
+    // Letter paper scales the window by about 3.1 to 3.5).
+    constexpr qreal PageScales[] = {3.125, 3.25, 3.375, 3.5};
+    auto* device = const_cast<FixedLabel*>(this);
+    const int width = textRect().width();
+    if (DrawnWidth(font(), devicePixelRatioF(), text, device) > width)
+        return false;
+    for (const qreal scale : PageScales)
+        if (DrawnWidth(font(), scale, text, device) > width)
+            return false;
+    return true;
 }
 
 void FixedLabel::paintEvent(QPaintEvent*)

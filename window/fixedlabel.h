@@ -12,13 +12,14 @@ class FixedLabel : public QWidget
 public:
     explicit FixedLabel(QWidget* parent = nullptr);
 
-    // The text drawn. A value too long for the field may be drawn shortened;
-    // its full text then goes to the tooltip and to screen readers.
+    // The text drawn. A value may be drawn shortened to fit its field; a
+    // full text given with it goes to the tooltip and to screen readers.
     QString text() const { return m_text; }
     QString fullText() const { return m_fullText; }
     void setText(const QString& text, const QString& fullText = {});
 
-    // Whether the text, as drawn at the window's pixel ratio, fits on one line.
+    // Whether the text fits on one line as drawn, on the screen at the
+    // window's pixel ratio and on a printed page.
     bool fitsOnOneLine(const QString& text) const;
 
     void setSunkenBorder(bool sunken);

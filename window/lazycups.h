@@ -2,14 +2,21 @@
 
 #include <cups/cups.h>
 
+#include <stdexcept>
+
 // libcups opened at the first print rather than at start: linked to the
 // program, it and the TLS and Kerberos libraries it pulls in would cost every
 // start some megabytes that only a print needs. Call lazycups::cupsX(...)
 // where libcups's own cupsX(...) would be called.
 namespace lazycups {
 
-// The function of that name in libcups; throws std::runtime_error when the
-// library or the function is missing.
+// libcups, or one of its functions, is not on the system.
+struct Missing : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The function of that name in libcups; throws Missing when the library or
+// the function is not there.
 void* Symbol(const char* name);
 
 #define FEE_LAZY_CUPS(function)                                                                                        \
@@ -20,6 +27,7 @@ void* Symbol(const char* name);
         return call(arguments...);                                                                                     \
     }
 
+FEE_LAZY_CUPS(cupsCancelJob2)
 FEE_LAZY_CUPS(cupsCreateJob)
 FEE_LAZY_CUPS(cupsDoRequest)
 FEE_LAZY_CUPS(cupsEncryption)

@@ -56,8 +56,18 @@ const QString RefusedText
 const QString HeldText
     = u"プリンタ「%1」は一時停止しています。印刷ジョブは待機しており、プリンタが再開されると印刷されます。"_s;
 const QString FailedText = u"プリンタ「%1」への印刷に失敗しました。（%2）"_s;
+const QString ServerFailedText = u"印刷サーバーとのやり取りに失敗しました。（%1）"_s;
+const QString NoCupsText
+    = u"印刷に使うライブラリ（libcups）が見つかりません。CUPSをインストールしてから、もう一度印刷して下さい。"_s;
 
 [[noreturn]] void Fail(const QString& message) { throw PrintError(message); }
+
+// The server's own words for its last answer; libcups may have none.
+std::string LastErrorString()
+{
+    const char* reason = lazycups::cupsLastErrorString();
+    return reason ? reason : "";
+}
 
 // The paper the default printer uses, in millimetres: A4 with quarter-inch
 // margins unless the printer says otherwise.
@@ -99,16 +109,22 @@ public:
     // Throws for the last request's failure, in the user's words.
     [[noreturn]] void failLastRequest(const std::string& printer) const
     {
+        failRequest(printer, lazycups::cupsLastError(), LastErrorString());
+    }
+
+    [[noreturn]] void failRequest(const std::string& printer, ipp_status_t status, const std::string& reason) const
+    {
         if (m_timedOut)
             Fail(ServerSilentText);
         const QString name = QString::fromStdString(printer);
-        switch (lazycups::cupsLastError()) {
+        switch (status) {
         case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
             Fail(RefusedText.arg(name));
         case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
             Fail(ServerUnreachableText);
         default:
-            Fail(FailedText.arg(name, QString::fromUtf8(lazycups::cupsLastErrorString())));
+            const QString detail = QString::fromStdString(reason);
+            Fail(printer.empty() ? ServerFailedText.arg(detail) : FailedText.arg(name, detail));
         }
     }
 
@@ -224,12 +240,19 @@ void SubmitPdf(const QDeadlineTimer& deadline, const std::string& printer, const
     const int job = lazycups::cupsCreateJob(server.http(), printer.c_str(), title.c_str(), 0, nullptr);
     if (job == 0)
         server.failLastRequest(printer);
+    // A job made but not filled is taken back, so no empty job waits in the queue.
+    const auto failFilling = [&] {
+        const ipp_status_t status = lazycups::cupsLastError();
+        const std::string reason = LastErrorString();
+        lazycups::cupsCancelJob2(server.http(), printer.c_str(), job, 0);
+        server.failRequest(printer, status, reason);
+    };
     if (lazycups::cupsStartDocument(server.http(), printer.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1)
         != HTTP_STATUS_CONTINUE)
-        server.failLastRequest(printer);
+        failFilling();
     if (lazycups::cupsWriteRequestData(server.http(), pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
         lazycups::cupsFinishDocument(server.http(), printer.c_str());
-        server.failLastRequest(printer);
+        failFilling();
     }
     if (lazycups::cupsFinishDocument(server.http(), printer.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         server.failLastRequest(printer);
@@ -254,6 +277,8 @@ Result RunOffGuiThread(std::function<Result()> work, const QDeadlineTimer& deadl
             } else {
                 promise->set_value(work());
             }
+        } catch (const lazycups::Missing&) {
+            promise->set_exception(std::make_exception_ptr(PrintError(NoCupsText)));
         } catch (...) {
             promise->set_exception(std::current_exception());
         }
