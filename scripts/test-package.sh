@@ -50,7 +50,9 @@ done
 # list are alternatives to it.
 fonts="fonts-ipafont-gothic | fonts-ipaexfont-gothic | fonts-vlgothic | fonts-takao-gothic | fonts-noto-cjk"
 tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//' | grep -qxF "$fonts" || fail "Depends lacks '$fonts'"
-[ -n "$(dep_entry qt6-qpa-plugins)" ] || fail "Depends lacks qt6-qpa-plugins"
+for pkg in qt6-qpa-plugins qt6-translations-l10n libcups2; do
+  [ -n "$(dep_entry "$pkg")" ] || fail "Depends lacks $pkg"
+done
 [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "Recommends is not qt6-wayland"
 
 root="$scratch/root"
