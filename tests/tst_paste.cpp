@@ -1,10 +1,9 @@
 // Long text into the amount field by the ways a user brings it: Ctrl+V, the
 // field's context menu, a drop and an input method. Up to the limit it is
 // kept whole; beyond it the edit is refused whole and a box says why.
+#include "form2fixture.h"
 #include "modalhelper.h"
 #include "window/amountfield.h"
-#include "window/fixedlabel.h"
-#include "window/form2.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +17,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -48,17 +49,16 @@ private:
     void bring(Route route, const QString& text);
     void clickButton(const QString& name);
 
-    Form2* m_window = nullptr;
+    std::unique_ptr<Form2Fixture> m_form;
     QLineEdit* m_text1 = nullptr;
 };
 
 void TestPaste::init()
 {
-    m_window = new Form2;
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
-    m_text1 = m_window->findChild<QLineEdit*>(u"Text1"_s);
+    m_form = std::make_unique<Form2Fixture>();
+    m_form->window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_form->window));
+    m_text1 = m_form->text1();
     QVERIFY(m_text1);
     m_text1->setFocus();
     QTRY_VERIFY(m_text1->hasFocus());
@@ -66,15 +66,11 @@ void TestPaste::init()
 
 void TestPaste::cleanup()
 {
-    delete m_window;
-    m_window = nullptr;
+    m_form.reset();
     QApplication::clipboard()->clear();
 }
 
-void TestPaste::clickButton(const QString& name)
-{
-    QTest::mouseClick(m_window->findChild<QPushButton*>(name), Qt::LeftButton);
-}
+void TestPaste::clickButton(const QString& name) { QTest::mouseClick(m_form->button(name), Qt::LeftButton); }
 
 // Puts the text into the field at its cursor the way the route's user would.
 void TestPaste::bring(Route route, const QString& text)
@@ -201,10 +197,7 @@ void TestPaste::calculationAfterLongPaste()
     QCOMPARE(m_text1->text(), pasted);
 
     clickButton(u"Command1"_s);
-    const QStringList fields = {u"Label5"_s, u"Label11"_s, u"Label15"_s, u"Label6"_s, u"Label12"_s, u"Label16"_s};
-    const QStringList expected = {u"49"_s, u"34.3"_s, u"63.7"_s, u"98"_s, u"68.6"_s, u"127.4"_s};
-    for (int i = 0; i < fields.size(); ++i)
-        QCOMPARE(m_window->findChild<FixedLabel*>(fields[i])->text(), expected[i]);
+    QCOMPARE(m_form->figures(), (QStringList{u"49"_s, u"34.3"_s, u"63.7"_s, u"98"_s, u"68.6"_s, u"127.4"_s}));
     QCOMPARE(m_text1->text(), pasted);
 }
 
@@ -222,8 +215,7 @@ void TestPaste::longTextHoldsTheCursorSteadyUntilCleared()
 
     bring(Route::CtrlV, Digits(5000));
     QCOMPARE(QApplication::cursorFlashTime(), 0);
-    delete m_window;
-    m_window = nullptr;
+    m_form.reset();
     QCOMPARE(QApplication::cursorFlashTime(), desktopFlashTime);
 }
 

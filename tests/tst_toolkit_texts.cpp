@@ -1,8 +1,8 @@
 // The toolkit's own texts, as a user on any desktop locale meets them: the
 // Yes/No question and the edit menu of the amount field are in Japanese.
+#include "form2fixture.h"
 #include "guidance/guidance.h"
 #include "modalhelper.h"
-#include "window/form2.h"
 #include "window/translation.h"
 
 #include <QAbstractButton>
@@ -47,8 +47,8 @@ void TestToolkitTexts::questionButtons()
 
 void TestToolkitTexts::amountFieldEditMenu()
 {
-    Form2 window;
-    auto* field = window.findChild<QLineEdit*>(u"Text1"_s);
+    const Form2Fixture form;
+    QLineEdit* field = form.text1();
     QVERIFY(field);
     const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
     QStringList texts;

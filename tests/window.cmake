@@ -6,9 +6,9 @@ fee_add_qt_test(tst_commands SOURCES tst_commands.cpp form2fixture.h modalhelper
 fee_add_qt_test(tst_figurefields SOURCES tst_figurefields.cpp form2fixture.h LIBS feecalc_window)
 fee_add_qt_test(tst_guidance_buttons SOURCES tst_guidance_buttons.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
 fee_add_qt_test(tst_accessibility SOURCES tst_accessibility.cpp form2fixture.h LIBS feecalc_window)
-fee_add_qt_test(tst_toolkit_texts SOURCES tst_toolkit_texts.cpp modalhelper.h LIBS feecalc_window)
+fee_add_qt_test(tst_toolkit_texts SOURCES tst_toolkit_texts.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
 # Long text into the amount field by every route: kept up to the limit, refused whole beyond.
-fee_add_qt_test(tst_paste SOURCES tst_paste.cpp modalhelper.h LIBS feecalc_window)
+fee_add_qt_test(tst_paste SOURCES tst_paste.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
 
 # The layout in logical pixels, and what fits a figure field, must hold at
 # other device-pixel ratios too.
