@@ -226,12 +226,12 @@ bool HasSignificantDigit(std::string_view number)
 std::string FitFigureText(double figure, std::string_view decimalSeparator,
                           const std::function<bool(std::string_view)>& fits)
 {
-    std::string text = FormatFigure(figure, decimalSeparator);
+    const std::string general = FormatFigure(figure);
+    std::string text = Localized(general, decimalSeparator);
     if (fits(text) || !std::isfinite(figure) || figure == 0)
         return text;
 
     constexpr int Digits = 15;
-    const std::string general = FormatFigure(figure);
     if (general.find('e') == std::string::npos) {
         const std::size_t point = general.find('.');
         const int fractionDigits = point == std::string::npos ? 0 : int(general.size() - point - 1);

@@ -14,17 +14,8 @@ here=$(dirname "$(realpath "$0")")
 # shellcheck source=lib/servers.sh
 source "$here/lib/servers.sh"
 
-scratch=$(fee_temp_dir feecalc-package)
-# shellcheck disable=SC2317  # run by the EXIT trap
-cleanup() {
-  local status=$?
-  fee_stop_all
-  rm -rf "$scratch"
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+fee_scratch feecalc-package
+scratch=$fee_scratch_dir
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }

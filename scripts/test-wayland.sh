@@ -16,21 +16,12 @@ deadline_seconds=20
 # shellcheck source=lib/servers.sh
 source "$(dirname "$0")/lib/servers.sh"
 
-scratch=$(fee_temp_dir feecalc-wayland)
+fee_scratch feecalc-wayland
+scratch=$fee_scratch_dir
 chmod 700 "$scratch"
 socket="feecalc-test-$$"
 weston_pid=""
 client_pid=""
-# shellcheck disable=SC2317  # run by the EXIT trap
-cleanup() {
-  local status=$?
-  fee_stop_all
-  rm -rf "$scratch"
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 fail() {
   echo "FAIL: $*" >&2

@@ -42,31 +42,20 @@ done
 # shellcheck source=lib/servers.sh
 source "$(dirname "$0")/lib/servers.sh"
 
-dir=$(fee_temp_dir fee-atspi)
+fee_scratch fee-atspi FEE_KEEP_ATSPI
+dir=$fee_scratch_dir
 launcher_pid='' a11y_bus_pid='' registry_pid=''
 
+# The launcher takes its accessibility bus down with it, unless it is stuck.
+# That bus is not our child: stop it only while its PID is still this run's
+# bus (a finished one waiting to be reaped has an empty command line).
 # shellcheck disable=SC2317  # run by the EXIT trap
-cleanup() {
-  local rc=$?
-  set +e
-  # The launcher takes its accessibility bus down with it, unless it is stuck.
-  fee_stop_all
-  # Not our child: stop it only while that PID is still this run's bus (a
-  # finished one waiting to be reaped has an empty command line).
+fee_extra_cleanup() {
   if [ -n "$a11y_bus_pid" ] &&
      tr '\0' ' ' <"/proc/$a11y_bus_pid/cmdline" 2>/dev/null | grep -qF "$dir/"; then
     fee_stop "$a11y_bus_pid"
   fi
-  if [ "${FEE_KEEP_ATSPI:-0}" = 1 ]; then
-    echo "$me: kept $dir" >&2
-  else
-    rm -rf "$dir"
-  fi
-  exit "$rc"
 }
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 # Only the buses and the display made here may be reached.
 unset AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY

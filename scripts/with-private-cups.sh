@@ -40,22 +40,8 @@ done
 source "$(dirname "$0")/lib/servers.sh"
 
 # A unix socket path must stay short; TMPDIR is honoured all the same.
-dir=$(fee_temp_dir fee-cups)
-
-# shellcheck disable=SC2317  # run by the EXIT trap
-cleanup() {
-  local rc=$?
-  fee_stop_all
-  if [ "${FEE_KEEP_CUPS:-0}" = 1 ]; then
-    echo "$me: kept $dir" >&2
-  else
-    rm -rf "$dir"
-  fi
-  exit "$rc"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+fee_scratch fee-cups FEE_KEEP_CUPS
+dir=$fee_scratch_dir
 
 # Filters run as the unprivileged user lp when cupsd runs as root; they must be
 # able to reach the spool below this directory.

@@ -9,17 +9,8 @@ grab=$1 out=$2; shift 2
 # shellcheck source=lib/servers.sh
 source "$(dirname "$0")/lib/servers.sh"
 
-dir=$(fee_temp_dir fee-screenshot)
-# shellcheck disable=SC2317  # run by the EXIT trap
-cleanup() {
-  local status=$?
-  fee_stop_all
-  rm -rf "$dir"
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+fee_scratch fee-screenshot
+dir=$fee_scratch_dir
 
 fee_start_xvfb "$dir" 1600x1400x24
 export QT_QPA_PLATFORM=xcb

@@ -162,8 +162,7 @@ void TestCommands::amountOutOfRangeIsReported()
         m_text1->setText(amount);
         const auto [title, message] = clickExpectingBox(u"Command15"_s);
         QCOMPARE(title, ErrorReportTitle);
-        QVERIFY(!message.isEmpty());
-        QVERIFY(!message.contains(u"inf"_s, Qt::CaseInsensitive));
+        QCOMPARE(message, AmountOutOfRangeText);
         // No figures of another amount stay beside the refused one.
         QCOMPARE(figures(), QStringList(6, QString()));
         QCOMPARE(m_text1->text(), amount);

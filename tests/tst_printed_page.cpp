@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -22,9 +23,9 @@ namespace {
 
 constexpr int PageDpi = 300;
 
-// Prints the widget as the print button does and returns the page at PageDpi;
-// a box the print shows (an error) is closed and its text kept in *report.
-QImage PrintedPage(QWidget& widget, QString* report)
+// Runs print() and returns the page the queue received, at PageDpi; a box
+// the print shows (an error) is closed and its text kept in *report.
+QImage PrintedPage(const std::function<void()>& print, QString* report)
 {
     const QString pdf = qEnvironmentVariable("FEE_PRINT_PDF");
     QFile::remove(pdf);
@@ -37,7 +38,7 @@ QImage PrintedPage(QWidget& widget, QString* report)
         }
     });
     closer.start(50);
-    PrintWindow(widget);
+    print();
     closer.stop();
 
     if (!WaitForCompletePdf(pdf))
@@ -136,12 +137,9 @@ void TestPrintedPage::initTestCase()
     m_ratio2.setDevicePixelRatio(2);
     m_window->render(&m_ratio2);
 
-    // As the print button prints it: without the button.
-    auto* printButton = m_form->button(u"Command4"_s);
-    printButton->hide();
+    // Printed by the print button, as a user prints.
     QString report;
-    m_page = PrintedPage(*m_window, &report);
-    printButton->show();
+    m_page = PrintedPage([this] { m_form->click(u"Command4"_s); }, &report);
     QVERIFY2(report.isEmpty(), qPrintable(report));
     QVERIFY(!m_page.isNull());
     m_windowOnPage = InkBounds(m_page);
@@ -215,7 +213,7 @@ void TestPrintedPage::noSeamsBetweenLabels()
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
 
     QString report;
-    const QImage sheetPage = PrintedPage(sheet, &report);
+    const QImage sheetPage = PrintedPage([&sheet] { PrintWindow(sheet); }, &report);
     QVERIFY2(report.isEmpty(), qPrintable(report));
     QVERIFY(!sheetPage.isNull());
     const QRect band = InkBounds(sheetPage).adjusted(3, 3, -3, -3);

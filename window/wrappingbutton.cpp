@@ -9,8 +9,6 @@
 #include <QStylePainter>
 
 namespace {
-bool IsBlank(QChar c) { return c == u' ' || c == u'\u3000'; }
-
 // A caption line without the blanks at its ends: those are where it broke,
 // and centring them would push the words off centre.
 QString TrimmedBlanks(const QString& line)

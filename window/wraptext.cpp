@@ -4,8 +4,6 @@
 
 namespace {
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\u3000'; }
-
 // Full-width forms, kana, kanji, CJK punctuation, circled digits and arrows:
 // the characters between which Japanese text may break.
 bool IsJapanese(QChar c) { return c.unicode() >= 0x2190; }
@@ -37,6 +35,8 @@ void WrapParagraph(QStringView text, qsizetype begin, qsizetype end, const QFont
 }
 
 } // namespace
+
+bool IsBlank(QChar c) { return c == u' ' || c == u'\u3000'; }
 
 QList<TextLine> WrapText(QStringView text, const QFontMetricsF& metrics, qreal width)
 {

@@ -12,6 +12,9 @@ struct TextLine {
     qsizetype length;
 };
 
+// The blanks a line breaks after: U+0020 and U+3000.
+bool IsBlank(QChar c);
+
 // Breaks text into lines no wider than width, the way the window's labels and
 // buttons wrap: after a blank (U+0020 or U+3000), between two Japanese
 // characters, and at every CR LF. Blanks are kept and take up room like any

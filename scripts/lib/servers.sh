@@ -11,6 +11,35 @@ fee_temp_dir() {
   mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX"
 }
 
+# fee_scratch PREFIX [KEEP]: makes a private directory, sets fee_scratch_dir
+# to its path and arranges the script's end: every process started is stopped, then
+# fee_extra_cleanup runs if the script defines one, then the directory is
+# removed (kept, and said so, while the variable named KEEP is 1). The script's
+# exit status stands; INT and TERM end it as usual.
+fee_scratch() {
+  fee_scratch_dir=$(fee_temp_dir "$1") || return 1
+  fee_scratch_keep=${2:-}
+  trap fee_clean_up EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+# shellcheck disable=SC2317  # run by the EXIT trap
+fee_clean_up() {
+  local status=$?
+  set +e
+  fee_stop_all
+  if declare -F fee_extra_cleanup >/dev/null; then
+    fee_extra_cleanup
+  fi
+  if [ -n "$fee_scratch_keep" ] && [ "${!fee_scratch_keep:-0}" = 1 ]; then
+    echo "${0##*/}: kept $fee_scratch_dir" >&2
+  else
+    rm -rf "$fee_scratch_dir"
+  fi
+  exit "$status"
+}
+
 # fee_start VAR LOGFILE COMMAND...: starts COMMAND in the background, its
 # output to LOGFILE ("-" keeps the script's own), and sets VAR to its PID.
 fee_start() {
