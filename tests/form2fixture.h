@@ -13,7 +13,10 @@
 #include "window/fixedlabel.h"
 #include "window/form2.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -43,6 +46,17 @@ struct Form2Fixture {
         for (const FigureField& field : FigureFields)
             texts.append(figureField(field)->text());
         return texts;
+    }
+
+    // The edit menu a right click on the amount field opens; null when none shows.
+    QMenu* openAmountFieldMenu() const
+    {
+        QLineEdit* field = text1();
+        const QPoint inside = field->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, inside, field->mapToGlobal(inside));
+        QApplication::sendEvent(field, &request);
+        QMenu* menu = field->findChild<QMenu*>(QStringLiteral("qt_edit_menu"));
+        return menu && QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
     }
 
     // As the keyboard or a script clicks it: the focus stays where it is.

@@ -82,12 +82,8 @@ void TestPaste::bring(Route route, const QString& text)
         break;
     case Route::ContextMenu: {
         QApplication::clipboard()->setText(text);
-        const QPoint inside = m_text1->rect().center();
-        QContextMenuEvent request(QContextMenuEvent::Mouse, inside, m_text1->mapToGlobal(inside));
-        QApplication::sendEvent(m_text1, &request);
-        QMenu* menu = m_text1->findChild<QMenu*>(u"qt_edit_menu"_s);
+        QMenu* menu = m_form->openAmountFieldMenu();
         QVERIFY(menu);
-        QVERIFY(QTest::qWaitForWindowExposed(menu));
         // Qt names the menu's actions only from 6.5 on; the paste entry shows its shortcut.
         const QString pasteKeys = u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
         QAction* paste = nullptr;

@@ -54,14 +54,8 @@ void TestToolkitTexts::questionButtons()
 void TestToolkitTexts::amountFieldEditMenu()
 {
     const Form2Fixture form;
-    QLineEdit* field = form.text1();
-    QVERIFY(field);
-    const QPoint inside = field->rect().center();
-    QContextMenuEvent request(QContextMenuEvent::Mouse, inside, field->mapToGlobal(inside));
-    QApplication::sendEvent(field, &request);
-    QMenu* menu = field->findChild<QMenu*>(u"qt_edit_menu"_s);
+    QMenu* menu = form.openAmountFieldMenu();
     QVERIFY(menu);
-    QVERIFY(QTest::qWaitForWindowExposed(menu));
     QStringList texts;
     for (const QAction* action : menu->actions())
         if (!action->isSeparator())
