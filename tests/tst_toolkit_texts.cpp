@@ -6,8 +6,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
