@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes, read as UTF-8 text, through the amount parse, the
-// fee calculation and the figure text, and aborts when something that must
+// Feeds arbitrary bytes, read as UTF-8 text, through the amount parse and
+// the exact reading beside it, the fee calculation and the figure text, and aborts when something that must
 // always hold does not.
 
 #include "calc/fees.h"
@@ -123,6 +123,33 @@ bool IsFigureText(std::string_view text)
     return sign == '+' ? value >= 15 && value <= 308 : value >= 5 && value <= 324;
 }
 
+// The exact reading agrees with the parse, is in its plain form, and its
+// plain text reads back as the same reading.
+void CheckReading(std::u16string_view text, double amount)
+{
+    const AmountReading reading = ReadAmount(text);
+    if (std::signbit(reading.Amount) != std::signbit(amount)
+        || !(reading.Amount == amount || (std::isnan(amount) && std::isnan(reading.Amount))))
+        Fail("the parse gives the reading's amount");
+    const std::string& digits = reading.Digits;
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.starts_with('0') || digits.ends_with('0'))
+        Fail("a reading's digits have no sign, point or leading or trailing zero", digits);
+    if (digits.empty() && (amount != 0 || reading.Exponent != 0))
+        Fail("no digits read is zero");
+    if (!digits.empty() && std::isfinite(amount) && amount != 0 && std::signbit(amount) != reading.Negative)
+        Fail("the amount has the reading's sign");
+
+    // Exponents are cut far beyond any double; below that cut the plain text
+    // of a reading is read as that reading.
+    constexpr std::int64_t Cut = 1'000'000'000'000;
+    if (digits.empty() || reading.Exponent > Cut || reading.Exponent < -Cut)
+        return;
+    const std::string plain = (reading.Negative ? "-" : "") + digits + "e" + std::to_string(reading.Exponent);
+    const AmountReading again = ReadAmount(Widen(plain));
+    if (again.Digits != digits || again.Exponent != reading.Exponent || again.Negative != reading.Negative)
+        Fail("a reading's plain text reads back as the reading", plain);
+}
+
 void CheckFigure(double figure)
 {
     const std::string text = FormatFigure(figure);
@@ -143,9 +170,11 @@ void CheckFigure(double figure)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const double amount = ParseAmount(DecodeUtf8(data, size));
+    const std::u16string text = DecodeUtf8(data, size);
+    const double amount = ParseAmount(text);
     if (std::isnan(amount))
         Fail("a text never reads as NaN");
+    CheckReading(text, amount);
 
     for (bool withTax : {false, true}) {
         FeeFigures figures;

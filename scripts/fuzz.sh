@@ -17,7 +17,8 @@ mkdir -p "$corpus" "$artifacts"
 # Seeds: texts as users type them, and the edges of the parse.
 seed=0
 for text in "8000000" "3,000,000" "1e400" "－５００" "- 500000" "1234567.89" ".5" \
-            "1.2.3" "3E7" "5E+" "300万" "８ ０００" "1e-400" "&H10" "29999999" "-3000000"; do
+            "1.2.3" "3E7" "5E+" "300万" "８ ０００" "1e-400" "&H10" "29999999" "-3000000" \
+            "８，０００，０００" "八百万" "1億2,345万6,789円" "¥-500" "1.1万" "5千万" "12,34"; do
   printf '%s' "$text" > "$corpus/seed-$seed"
   seed=$((seed + 1))
 done

@@ -94,8 +94,10 @@ void TestCommands::calculate_data()
     QTest::newRow("8000000 with tax") << u"8000000"_s << u"Command15"_s
                                       << QStringList{u"53.9"_s,  u"37.73"_s, u"70.07"_s,
                                                      u"107.8"_s, u"75.46"_s, u"140.14"_s};
-    QTest::newRow("a comma ends the number")
-        << u"300,000"_s << u"Command1"_s
+    QTest::newRow("commas between digit groups")
+        << u"300,000"_s << u"Command1"_s << QStringList{u"2.4"_s, u"1.68"_s, u"3.12"_s, u"4.8"_s, u"3.36"_s, u"6.24"_s};
+    QTest::newRow("a comma not between groups ends the number")
+        << u"300,00"_s << u"Command1"_s
         << QStringList{u"0.0024"_s, u"0.00168"_s, u"0.00312"_s, u"0.0048"_s, u"0.00336"_s, u"0.00624"_s};
     QTest::newRow("blanks between digits") << u" 3 000 000 "_s << u"Command1"_s
                                            << QStringList{u"24"_s, u"16.8"_s, u"31.2"_s, u"48"_s, u"33.6"_s, u"62.4"_s};
