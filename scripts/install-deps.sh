@@ -14,6 +14,8 @@ packages=(
   fonts-ipafont-gothic fontconfig
   # real window, screenshots, print queue, page rasterising
   libxcb1-dev xvfb xauth cups cups-client cups-filters poppler-utils
+  # a second X client on the clipboard
+  xclip
   # screen reader bus
   dbus at-spi2-core python3-pyatspi
   # install and package checks

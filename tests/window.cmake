@@ -34,3 +34,9 @@ target_compile_definitions(tst_realwindow PRIVATE
   FEE_PROGRAM="$<TARGET_FILE:feecalc>"
   FEE_REFERENCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/reference")
 add_dependencies(tst_realwindow fee_grabwindow feecalc)
+
+# The window on a private X server, its clipboard shared with another client (xclip).
+add_executable(tst_clipboard tst_clipboard.cpp form2fixture.h)
+target_link_libraries(tst_clipboard PRIVATE feecalc_window Qt6::Test)
+add_test(NAME tst_clipboard COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:tst_clipboard>)
+set_tests_properties(tst_clipboard PROPERTIES LABELS xvfb TIMEOUT 300)
