@@ -12,6 +12,7 @@ scripts/with-atspi-bus.sh provides. Exits 0 when everything read is right,
 """
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -160,6 +161,13 @@ def press_and_read(app, button, fields):
         raise Failure(f"{failure}; they read {before} before and {now} at the end") from None
 
 
+def figure_told(description):
+    """The figure a field's description tells: the field's text, or the last
+    result of the breakdown of how it was made (... = 49万円 (band))."""
+    results = re.findall(r"= (\S+)万円", description.split("\n")[0])
+    return results[-1] if results else description
+
+
 def check_figures(fields, read, expected):
     wrong = []
     for field, description, (name, value) in zip(fields, read, expected):
@@ -168,7 +176,7 @@ def check_figures(fields, read, expected):
         if text is not None:
             line += f" (Text: {text})"
         print(line)
-        if description != value or text not in (None, value):
+        if figure_told(description) != value or text not in (None, value):
             seen = repr(description) if text is None else f"{description!r} (Text {text!r})"
             wrong.append(f"{name} reads {seen}; expected {value!r}")
     if wrong:

@@ -13,6 +13,7 @@
 #include "window/fixedlabel.h"
 #include "window/form2.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -57,6 +58,30 @@ struct Form2Fixture {
         QApplication::sendEvent(field, &request);
         QMenu* menu = field->findChild<QMenu*>(QStringLiteral("qt_edit_menu"));
         return menu && QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
+    }
+
+    // The window's own menu, as a right click on a control of the window
+    // (at its centre, or at the point inside it) opens it; null when none shows.
+    QMenu* openWindowMenu(QWidget* at, QPoint inside = {}) const
+    {
+        if (inside.isNull())
+            inside = at->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, inside, at->mapToGlobal(inside));
+        QApplication::sendEvent(at, &request);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
+    }
+    static QAction* menuItem(QMenu* menu, const QString& text)
+    {
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+    // Chooses the item as a user does, with a click.
+    static void choose(QMenu* menu, QAction* item)
+    {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     }
 
     // As the keyboard or a script clicks it: the focus stays where it is.

@@ -89,8 +89,11 @@ void TestAccessibility::figureFields()
 void TestAccessibility::figureValueFollowsCalculation()
 {
     m_form->calculate(u"8000000"_s);
-    QCOMPARE(accessible(u"Label5"_s)->text(QAccessible::Description), u"49"_s);
-    QCOMPARE(accessible(u"Label16"_s)->text(QAccessible::Description), u"127.4"_s);
+    // How the figure was made, ending in the figure.
+    QCOMPARE(accessible(u"Label5"_s)->text(QAccessible::Description),
+             u"8,000,000円 × 5% + 90,000円 = 490,000円 = 49万円 (300万円以上3,000万円未満)"_s);
+    QCOMPARE(accessible(u"Label16"_s)->text(QAccessible::Description),
+             u"(8,000,000円 × 10% + 180,000円) × 130% = 1,274,000円 = 127.4万円 (300万円以上3,000万円未満)"_s);
     QCOMPARE(accessible(u"Label5"_s)->text(QAccessible::Name), u"標準着手金額（万円）"_s);
     m_form->click(u"Command2"_s);
     QCOMPARE(accessible(u"Label5"_s)->text(QAccessible::Description), u"0"_s);

@@ -97,8 +97,7 @@ void TestClipboard::pastedCandidates()
     QTest::mouseClick(m_form->button(u"Command1"_s), Qt::LeftButton);
     QCOMPARE(m_form->figures(), (QStringList{u"49"_s, u"34.3"_s, u"63.7"_s, u"98"_s, u"68.6"_s, u"127.4"_s}));
     QTest::mouseClick(m_form->button(u"Command15"_s), Qt::LeftButton);
-    QCOMPARE(m_form->figures(),
-             (QStringList{u"53.9"_s, u"37.73"_s, u"70.07"_s, u"107.8"_s, u"75.46"_s, u"140.14"_s}));
+    QCOMPARE(m_form->figures(), (QStringList{u"53.9"_s, u"37.73"_s, u"70.07"_s, u"107.8"_s, u"75.46"_s, u"140.14"_s}));
 }
 
 QTEST_MAIN(TestClipboard)

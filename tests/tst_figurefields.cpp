@@ -111,9 +111,11 @@ void TestFigureFields::figuresFitAndReadRight()
         QVERIFY2(label->fitsOnOneLine(shown), qPrintable(where));
         QVERIFY2(shown.startsWith(u'-') == (figure < 0), qPrintable(where));
 
-        // The whole text goes to the tooltip and to screen readers.
-        QCOMPARE(label->toolTip(), label->fullText());
-        QCOMPARE(label->accessibleDescription(), label->fullText());
+        // The whole text, then how it was made, goes to the tooltip; the
+        // breakdown, which ends in the whole text, to screen readers.
+        const QString breakdown = label->accessibleDescription();
+        QVERIFY2(breakdown.contains(u" = "_s + label->fullText() + u"万円 ("_s), qPrintable(breakdown));
+        QCOMPARE(label->toolTip(), label->fullText() + u"万円\n"_s + breakdown);
         if (shown == label->fullText())
             continue;
         // Otherwise: the figure rounded at the last digit shown, and one digit

@@ -4,6 +4,7 @@
 #include "window/controls.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QValidator>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +60,17 @@ AmountField::AmountField(const QString& text, QWidget* parent)
 }
 
 AmountField::~AmountField() { holdCursorSteady(false); }
+
+bool AmountField::event(QEvent* event)
+{
+    // Ctrl+C with nothing selected is the window's: it copies the result.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)
+        && !hasSelectedText()) {
+        event->ignore();
+        return false;
+    }
+    return QLineEdit::event(event);
+}
 
 void AmountField::reportRefusal()
 {

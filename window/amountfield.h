@@ -17,6 +17,9 @@ public:
     explicit AmountField(const QString& text, QWidget* parent = nullptr);
     ~AmountField() override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void reportRefusal();
     void holdCursorSteady(bool steady);

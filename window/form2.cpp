@@ -9,6 +9,7 @@
 #include "window/errorreport.h"
 #include "window/fixedlabel.h"
 #include "window/printwindow.h"
+#include "window/resultmenu.h"
 #include "window/wrappingbutton.h"
 
 #include <QAccessibleWidget>
@@ -169,22 +170,26 @@ void Form2::createControls()
         m_figureFields[i]->setValueName(QString::fromUtf16(FigureFields[i].screenReaderName));
     }
     m_text1->setFocus();
+    m_result = new ResultMenu(this, m_figureFields);
 }
 
 void Form2::calculate(bool withTax)
 {
+    const QString typed = m_text1->text();
     FeeFigures figures;
     try {
-        figures = CalculateFees(ParseAmount(Utf16(m_text1->text())), withTax);
+        figures = CalculateFees(ParseAmount(Utf16(typed)), withTax);
     } catch (...) {
         // An amount with no figures shows none: the previous amount's
         // figures beside the new input would be read, or printed, as its own.
         for (FixedLabel* field : m_figureFields)
             field->setText(QString());
+        m_result->forget();
         throw;
     }
     for (std::size_t i = 0; i < FigureFields.size(); ++i)
         ShowFigure(m_figureFields[i], figures.*FigureFields[i].figure);
+    m_result->show(typed, withTax);
 }
 
 void Form2::command1Click() { calculate(false); }
@@ -197,6 +202,7 @@ void Form2::command2Click()
     m_text1->setText(zero);
     for (FixedLabel* field : m_figureFields)
         field->setText(zero);
+    m_result->forget();
 }
 
 void Form2::command4Click()

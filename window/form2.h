@@ -9,6 +9,7 @@
 class AmountField;
 class FixedLabel;
 class QPushButton;
+class ResultMenu;
 
 // The program's one window: the controls of WindowControls(), and a short
 // handler for each button's click, which the button's row names.
@@ -42,4 +43,5 @@ private:
     AmountField* m_text1 = nullptr;
     std::array<FixedLabel*, FigureFields.size()> m_figureFields{};
     QPushButton* m_command4 = nullptr;
+    ResultMenu* m_result = nullptr;
 };

@@ -1,0 +1,123 @@
+#include "window/resultmenu.h"
+
+#include "calc/breakdown.h"
+#include "window/controls.h"
+#include "window/fixedlabel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+const QString CopyFigureText = u"この金額をコピー"_s;
+const QString CopyResultText = u"結果をコピー"_s;
+const QString BreakdownTitle = u"計算の内訳"_s;
+
+namespace {
+
+std::u16string_view Utf16(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
+}
+
+// The window's fields come in the order of the breakdown's figures.
+static_assert([] {
+    for (std::size_t i = 0; i < FigureKinds.size(); ++i)
+        if (FigureFields[i].figure != FigureKinds[i].Figure)
+            return false;
+    return FigureFields.size() == FigureKinds.size();
+}());
+
+} // namespace
+
+ResultMenu::ResultMenu(QWidget* window, const Fields& fields)
+    : QObject(window)
+    , m_window(window)
+    , m_fields(fields)
+    , m_copyResult(new QAction(CopyResultText, window))
+{
+    // Ctrl+C anywhere in the window; the amount field leaves it to us when
+    // it has nothing selected.
+    m_copyResult->setShortcut(QKeySequence::Copy);
+    m_copyResult->setShortcutContext(Qt::WindowShortcut);
+    m_copyResult->setEnabled(false);
+    connect(m_copyResult, &QAction::triggered, this, &ResultMenu::copyResult);
+    window->addAction(m_copyResult);
+
+    // Labels and buttons pass a right click on to the window.
+    window->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(window, &QWidget::customContextMenuRequested, this, &ResultMenu::openMenu);
+}
+
+void ResultMenu::show(const QString& typed, bool withTax)
+{
+    m_shown = Shown{typed, ReadAmount(Utf16(typed)), withTax};
+    m_copyResult->setEnabled(true);
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const QString breakdown = QString::fromStdString(FigureBreakdown(m_shown->amount.Amount, withTax, i));
+        m_fields[i]->setToolTip(m_fields[i]->fullText() + u"万円\n"_s + breakdown);
+        m_fields[i]->setAccessibleDescription(breakdown);
+    }
+}
+
+void ResultMenu::forget()
+{
+    m_shown.reset();
+    m_copyResult->setEnabled(false);
+}
+
+void ResultMenu::openMenu(const QPoint& position)
+{
+    const auto field = std::find(m_fields.begin(), m_fields.end(), m_window->childAt(position));
+    FixedLabel* figure = field == m_fields.end() ? nullptr : *field;
+
+    auto* menu = new QMenu(m_window);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* copyFigure
+        = menu->addAction(CopyFigureText, this, [figure] { QApplication::clipboard()->setText(figure->fullText()); });
+    copyFigure->setEnabled(m_shown && figure);
+    menu->addAction(m_copyResult);
+    menu->addAction(BreakdownTitle, this, &ResultMenu::showBreakdown)->setEnabled(m_shown.has_value());
+    menu->popup(m_window->mapToGlobal(position));
+}
+
+void ResultMenu::copyResult()
+{
+    if (!m_shown)
+        return;
+    auto* data = new QMimeData;
+    data->setText(QString::fromStdString(ResultText(m_shown->amount, m_shown->withTax)));
+    data->setHtml(QString::fromStdString(ResultHtml(m_shown->amount, m_shown->withTax)));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void ResultMenu::showBreakdown()
+{
+    if (!m_shown)
+        return;
+    QDialog box(m_window);
+    box.setWindowTitle(BreakdownTitle);
+    auto* text = new QPlainTextEdit(&box);
+    text->setObjectName(u"breakdown"_s);
+    text->setReadOnly(true);
+    text->setPlainText(
+        QString::fromStdString(CalculationReport(m_shown->typed.toStdString(), m_shown->amount, m_shown->withTax)));
+    text->setAccessibleName(BreakdownTitle);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &box);
+    connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    box.resize(760, 360);
+    text->setFocus();
+    box.exec();
+}

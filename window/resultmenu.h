@@ -1,0 +1,52 @@
+#pragma once
+
+#include "calc/figuretext.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class FixedLabel;
+class QAction;
+class QPoint;
+class QWidget;
+
+extern const QString CopyFigureText;
+extern const QString CopyResultText;
+extern const QString BreakdownTitle;
+
+// The result the figure fields show, as it leaves the window: Ctrl+C and
+// the window's context menu copy it, each field's tooltip and accessible
+// description tell how its figure was made, and a box tells the whole
+// calculation. Before a calculation, after a clear and after a refused
+// amount there is no result, and nothing is offered.
+class ResultMenu : public QObject
+{
+    Q_OBJECT
+public:
+    using Fields = std::array<FixedLabel*, 6>;
+    // The fields in the order of FigureKinds.
+    ResultMenu(QWidget* window, const Fields& fields);
+
+    // The fields now show the figures of the amount text.
+    void show(const QString& typed, bool withTax);
+    // The fields show no result.
+    void forget();
+
+private:
+    void openMenu(const QPoint& position);
+    void copyResult();
+    void showBreakdown();
+
+    struct Shown {
+        QString typed;
+        AmountReading amount;
+        bool withTax;
+    };
+    QWidget* m_window;
+    Fields m_fields;
+    QAction* m_copyResult;
+    std::optional<Shown> m_shown;
+};
