@@ -1,7 +1,10 @@
 // The window on a real X server, with the clipboard it shares with other
 // programs: amounts pasted from another client, and the result copied and
 // read back by another client (xclip), as a mail or a spreadsheet gets it.
+#include "calc/breakdown.h"
 #include "form2fixture.h"
+#include "modalhelper.h"
+#include "window/resultmenu.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,9 +33,15 @@ private slots:
 
     void pastedCandidates_data();
     void pastedCandidates();
+    void copiedResult_data();
+    void copiedResult();
+    void selectionIsCopiedAsBefore();
+    void noResultNoCopy_data();
+    void noResultNoCopy();
 
 private:
     void offer(const QString& text);
+    QString read(const QString& target);
 
     std::unique_ptr<Form2Fixture> m_form;
     QLineEdit* m_text1 = nullptr;
@@ -75,6 +84,23 @@ void TestClipboard::offer(const QString& text)
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), text, Patience);
 }
 
+// What another client gets from the clipboard in the given form.
+QString TestClipboard::read(const QString& target)
+{
+    QProcess reader;
+    reader.start(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-out"_s, u"-target"_s, target});
+    // This program answers the request from its event loop, so it must run meanwhile.
+    const bool ended = QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, Patience);
+    if (!ended) {
+        reader.kill();
+        reader.waitForFinished(Patience);
+        return u"(xclip did not end)"_s;
+    }
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        return u"(xclip failed: %1)"_s.arg(QString::fromUtf8(reader.readAllStandardError()));
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
 void TestClipboard::pastedCandidates_data()
 {
     QTest::addColumn<QString>("candidate");
@@ -98,6 +124,123 @@ void TestClipboard::pastedCandidates()
     QCOMPARE(m_form->figures(), (QStringList{u"49"_s, u"34.3"_s, u"63.7"_s, u"98"_s, u"68.6"_s, u"127.4"_s}));
     QTest::mouseClick(m_form->button(u"Command15"_s), Qt::LeftButton);
     QCOMPARE(m_form->figures(), (QStringList{u"53.9"_s, u"37.73"_s, u"70.07"_s, u"107.8"_s, u"75.46"_s, u"140.14"_s}));
+}
+
+namespace {
+enum class Route { KeysInAmountField, KeysOnButton, ContextMenu };
+}
+
+void TestClipboard::copiedResult_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::newRow("Ctrl+C in the amount field") << Route::KeysInAmountField;
+    QTest::newRow("Ctrl+C on a button") << Route::KeysOnButton;
+    QTest::newRow("the context menu") << Route::ContextMenu;
+}
+
+void TestClipboard::copiedResult()
+{
+    QFETCH(Route, route);
+    offer(u"before"_s);
+    m_text1->setText(u"8,000,000"_s);
+    QPushButton* withTax = m_form->button(u"Command15"_s);
+    QTest::mouseClick(withTax, Qt::LeftButton);
+    QCOMPARE(m_form->figures().first(), u"53.9"_s);
+
+    switch (route) {
+    case Route::KeysInAmountField:
+        m_text1->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), Patience);
+        QVERIFY(!m_text1->hasSelectedText());
+        QTest::keyClick(m_text1, Qt::Key_C, Qt::ControlModifier);
+        break;
+    case Route::KeysOnButton:
+        withTax->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(withTax->hasFocus(), Patience);
+        QTest::keyClick(withTax, Qt::Key_C, Qt::ControlModifier);
+        break;
+    case Route::ContextMenu: {
+        QMenu* menu = m_form->openWindowMenu(m_form->control(u"Label22"_s));
+        QVERIFY(menu);
+        Form2Fixture::choose(menu, Form2Fixture::menuItem(menu, CopyResultText));
+        break;
+    }
+    }
+
+    // Lines for a mail, tabs for a spreadsheet's cells.
+    QCOMPARE(read(u"UTF8_STRING"_s), u"経済的利益 8,000,000円\t消費税10%加算\n"
+                                     "標準着手金額\t53.9\t万円\t539,000\n"
+                                     "最低着手金額\t37.73\t万円\t377,300\n"
+                                     "最高着手金額\t70.07\t万円\t700,700\n"
+                                     "標準報酬金額\t107.8\t万円\t1,078,000\n"
+                                     "最低報酬金額\t75.46\t万円\t754,600\n"
+                                     "最高報酬金額\t140.14\t万円\t1,401,400"_s);
+    // A table for a word processor.
+    const QString html = read(u"text/html"_s);
+    QVERIFY2(html.contains(u"<table>"_s), qPrintable(html));
+    QVERIFY2(html.contains(u"<tr><td>最低報酬金額</td><td align=\"right\">75.46</td><td>万円</td>"
+                           "<td align=\"right\">754,600</td></tr>"_s),
+             qPrintable(html));
+    QCOMPARE(html.count(u"<tr>"_s), 7);
+}
+
+void TestClipboard::selectionIsCopiedAsBefore()
+{
+    m_text1->setText(u"8000000"_s);
+    QTest::mouseClick(m_form->button(u"Command1"_s), Qt::LeftButton);
+    m_text1->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), Patience);
+    m_text1->setSelection(0, 3);
+    QTest::keyClick(m_text1, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(read(u"UTF8_STRING"_s), u"800"_s);
+}
+
+namespace {
+enum class Blank { Fresh, Cleared, Refused };
+}
+
+void TestClipboard::noResultNoCopy_data()
+{
+    QTest::addColumn<Blank>("blank");
+    QTest::newRow("before any calculation") << Blank::Fresh;
+    QTest::newRow("after clearing") << Blank::Cleared;
+    QTest::newRow("after a refused amount") << Blank::Refused;
+}
+
+// With no result on show, Ctrl+C and the menu leave the other client's text.
+void TestClipboard::noResultNoCopy()
+{
+    QFETCH(Blank, blank);
+    if (blank != Blank::Fresh) {
+        m_text1->setText(u"8000000"_s);
+        QTest::mouseClick(m_form->button(u"Command1"_s), Qt::LeftButton);
+    }
+    if (blank == Blank::Cleared)
+        QTest::mouseClick(m_form->button(u"Command2"_s), Qt::LeftButton);
+    if (blank == Blank::Refused) {
+        m_text1->setText(u"1e400"_s);
+        const ModalRun run
+            = RunAnsweringModals([&] { QTest::mouseClick(m_form->button(u"Command1"_s), Qt::LeftButton); },
+                                 {[](QWidget* box) { PressKey(box, Qt::Key_Return); }});
+        QCOMPARE(run.opened, 1);
+        QVERIFY(!run.forced);
+        QCOMPARE(m_form->figures(), QStringList(6, QString()));
+        // With no window manager, nothing gives the window back its focus.
+        m_form->window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_form->window, Patience));
+    }
+    offer(u"before"_s);
+
+    m_text1->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), Patience);
+    m_text1->deselect();
+    QTest::keyClick(m_text1, Qt::Key_C, Qt::ControlModifier);
+    QMenu* menu = m_form->openWindowMenu(m_form->control(u"Label5"_s));
+    QVERIFY(menu);
+    for (QAction* item : menu->actions())
+        QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
+    menu->close();
+    QCOMPARE(read(u"UTF8_STRING"_s), u"before"_s);
 }
 
 QTEST_MAIN(TestClipboard)
