@@ -2,6 +2,7 @@
 // the exact reading beside it, the fee calculation and the figure text, and aborts when something that must
 // always hold does not.
 
+#include "calc/breakdown.h"
 #include "calc/fees.h"
 #include "calc/figuretext.h"
 
@@ -148,6 +149,26 @@ void CheckReading(std::u16string_view text, double amount)
     const AmountReading again = ReadAmount(Widen(plain));
     if (again.Digits != digits || again.Exponent != reading.Exponent || again.Negative != reading.Negative)
         Fail("a reading's plain text reads back as the reading", plain);
+
+    // The grouped text of the amount as read reads back as it, unless cut.
+    const std::string grouped = AmountText(reading);
+    if (grouped.find("…") != std::string::npos)
+        return;
+    const AmountReading fromGrouped = ReadAmount(Widen(grouped));
+    if (fromGrouped.Digits != digits || fromGrouped.Exponent != reading.Exponent
+        || fromGrouped.Negative != reading.Negative)
+        Fail("the amount as read reads back as the reading", grouped);
+}
+
+// Each breakdown ends in the figure the window shows.
+void CheckBreakdown(double amount, bool withTax, const FeeFigures& figures)
+{
+    for (std::size_t i = 0; i < FigureKinds.size(); ++i) {
+        const std::string breakdown = FigureBreakdown(amount, withTax, i);
+        const std::string result = "= " + FormatFigure(figures.*FigureKinds[i].Figure) + "万円 (";
+        if (breakdown.substr(0, breakdown.find('\n')).find(result) == std::string::npos)
+            Fail("a breakdown ends in its figure", breakdown);
+    }
 }
 
 void CheckFigure(double figure)
@@ -196,6 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Fail("figures are finite");
             CheckFigure(figure);
         }
+        CheckBreakdown(amount, withTax, figures);
     }
     return 0;
 }

@@ -14,8 +14,8 @@ packages=(
   fonts-ipafont-gothic fontconfig
   # real window, screenshots, print queue, page rasterising
   libxcb1-dev xvfb xauth cups cups-client cups-filters poppler-utils
-  # a second X client on the clipboard
-  xclip
+  # a second X client on the clipboard, and real keys and clicks on a window
+  xclip xdotool
   # screen reader bus
   dbus at-spi2-core python3-pyatspi
   # install and package checks

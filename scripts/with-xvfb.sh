@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # with-xvfb.sh COMMAND [ARGS...]
 # Runs COMMAND as a client of a private Xvfb server, with a private runtime
-# directory and QT_QPA_PLATFORM=xcb, and exits with its exit code. Other X
+# directory, no session bus and QT_QPA_PLATFORM=xcb, and exits with its exit code. Other X
 # clients the command starts (xclip) meet it on that server and no other.
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
@@ -14,6 +14,9 @@ fee_scratch fee-xvfb
 dir=$fee_scratch_dir
 fee_start_xvfb "$dir"
 export QT_QPA_PLATFORM=xcb
+# No session bus: without an address libdbus would start one through the X
+# server, a daemon that nothing here would stop.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 mkdir -m 700 "$dir/runtime"
 export XDG_RUNTIME_DIR="$dir/runtime"
 

@@ -1,6 +1,8 @@
 // The window on a real X server, with the clipboard it shares with other
 // programs: amounts pasted from another client, and the result copied and
 // read back by another client (xclip), as a mail or a spreadsheet gets it.
+// Keys and clicks come through the X server (xdotool), so that they carry
+// its time, as the clipboard's owner needs.
 #include "calc/breakdown.h"
 #include "form2fixture.h"
 #include "modalhelper.h"
@@ -42,6 +44,8 @@ private slots:
 private:
     void offer(const QString& text);
     QString read(const QString& target);
+    void input(const QStringList& xdotoolArguments);
+    void clickOnScreen(QWidget* widget, QPoint inside, int button);
 
     std::unique_ptr<Form2Fixture> m_form;
     QLineEdit* m_text1 = nullptr;
@@ -52,6 +56,7 @@ void TestClipboard::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
     QVERIFY2(!QStandardPaths::findExecutable(u"xclip"_s).isEmpty(), "xclip not found (install xclip)");
+    QVERIFY2(!QStandardPaths::findExecutable(u"xdotool"_s).isEmpty(), "xdotool not found (install xdotool)");
 }
 
 void TestClipboard::init()
@@ -101,6 +106,23 @@ QString TestClipboard::read(const QString& target)
     return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
+// Keys or clicks sent through the X server to the window with the focus, or
+// under the pointer; back once they are sent, which is before they arrive.
+void TestClipboard::input(const QStringList& xdotoolArguments)
+{
+    QProcess xdotool;
+    xdotool.start(u"xdotool"_s, xdotoolArguments);
+    QVERIFY(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, Patience));
+    QVERIFY2(xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0,
+             xdotool.readAllStandardError().constData());
+}
+
+void TestClipboard::clickOnScreen(QWidget* widget, QPoint inside, int button)
+{
+    const QPoint at = widget->mapToGlobal(inside);
+    input({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, QString::number(button)});
+}
+
 void TestClipboard::pastedCandidates_data()
 {
     QTest::addColumn<QString>("candidate");
@@ -116,9 +138,8 @@ void TestClipboard::pastedCandidates()
 {
     QFETCH(QString, candidate);
     offer(candidate);
-    QTest::keyClick(m_text1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(m_text1, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(m_text1->text(), candidate);
+    input({u"key"_s, u"ctrl+a"_s, u"ctrl+v"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(m_text1->text(), candidate, Patience);
 
     QTest::mouseClick(m_form->button(u"Command1"_s), Qt::LeftButton);
     QCOMPARE(m_form->figures(), (QStringList{u"49"_s, u"34.3"_s, u"63.7"_s, u"98"_s, u"68.6"_s, u"127.4"_s}));
@@ -152,20 +173,26 @@ void TestClipboard::copiedResult()
         m_text1->setFocus();
         QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), Patience);
         QVERIFY(!m_text1->hasSelectedText());
-        QTest::keyClick(m_text1, Qt::Key_C, Qt::ControlModifier);
+        input({u"key"_s, u"ctrl+c"_s});
         break;
     case Route::KeysOnButton:
         withTax->setFocus();
         QTRY_VERIFY_WITH_TIMEOUT(withTax->hasFocus(), Patience);
-        QTest::keyClick(withTax, Qt::Key_C, Qt::ControlModifier);
+        input({u"key"_s, u"ctrl+c"_s});
         break;
     case Route::ContextMenu: {
-        QMenu* menu = m_form->openWindowMenu(m_form->control(u"Label22"_s));
-        QVERIFY(menu);
-        Form2Fixture::choose(menu, Form2Fixture::menuItem(menu, CopyResultText));
+        QWidget* text = m_form->control(u"Label22"_s);
+        clickOnScreen(text, text->rect().center(), 3);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), Patience);
+        QVERIFY(QTest::qWaitForWindowExposed(menu, Patience));
+        QAction* copy = Form2Fixture::menuItem(menu, CopyResultText);
+        QVERIFY(copy && copy->isEnabled());
+        clickOnScreen(menu, menu->actionGeometry(copy).center(), 1);
         break;
     }
     }
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->ownsClipboard(), Patience);
 
     // Lines for a mail, tabs for a spreadsheet's cells.
     QCOMPARE(read(u"UTF8_STRING"_s), u"経済的利益 8,000,000円\t消費税10%加算\n"
@@ -190,8 +217,10 @@ void TestClipboard::selectionIsCopiedAsBefore()
     QTest::mouseClick(m_form->button(u"Command1"_s), Qt::LeftButton);
     m_text1->setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), Patience);
+    offer(u"before"_s);
     m_text1->setSelection(0, 3);
-    QTest::keyClick(m_text1, Qt::Key_C, Qt::ControlModifier);
+    input({u"key"_s, u"ctrl+c"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->ownsClipboard(), Patience);
     QCOMPARE(read(u"UTF8_STRING"_s), u"800"_s);
 }
 
@@ -233,10 +262,18 @@ void TestClipboard::noResultNoCopy()
 
     m_text1->setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), Patience);
-    m_text1->deselect();
-    QTest::keyClick(m_text1, Qt::Key_C, Qt::ControlModifier);
-    QMenu* menu = m_form->openWindowMenu(m_form->control(u"Label5"_s));
-    QVERIFY(menu);
+    m_text1->end(false);
+    // The x after Ctrl+C shows once both keys have arrived.
+    const QString typed = m_text1->text() + u"x"_s;
+    input({u"key"_s, u"ctrl+c"_s, u"x"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(m_text1->text(), typed, Patience);
+    QVERIFY(!QApplication::clipboard()->ownsClipboard());
+
+    QWidget* figure = m_form->control(u"Label5"_s);
+    clickOnScreen(figure, figure->rect().center(), 3);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), Patience);
+    QCOMPARE(menu->actions().size(), 3);
     for (QAction* item : menu->actions())
         QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
     menu->close();
