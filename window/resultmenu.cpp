@@ -45,9 +45,9 @@ ResultMenu::ResultMenu(QWidget* window, const Fields& fields)
     , m_fields(fields)
     , m_copyResult(new QAction(CopyResultText, window))
 {
-    // Ctrl+C anywhere in the window; the amount field leaves it to us when
-    // it has nothing selected.
-    m_copyResult->setShortcut(QKeySequence::Copy);
+    // Ctrl+C (and the desktop's other copy keys) anywhere in the window; the
+    // amount field leaves them to us when it has nothing selected.
+    m_copyResult->setShortcuts(QKeySequence::Copy);
     m_copyResult->setShortcutContext(Qt::WindowShortcut);
     m_copyResult->setEnabled(false);
     connect(m_copyResult, &QAction::triggered, this, &ResultMenu::copyResult);
