@@ -4,7 +4,10 @@
 #include "window/controls.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QValidator>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +62,20 @@ AmountField::AmountField(const QString& text, QWidget* parent)
 }
 
 AmountField::~AmountField() { holdCursorSteady(false); }
+
+QRect AmountField::characterRect(int offset) const
+{
+    // Measured from the cursor, which Qt places with the alignment and the
+    // scrolling already applied.
+    const QFontMetrics metrics(font());
+    const QString shown = displayText();
+    offset = std::clamp(offset, 0, int(shown.size()));
+    const QRect cursor = cursorRect();
+    const int x = cursor.center().x() + metrics.horizontalAdvance(shown.left(offset))
+                  - metrics.horizontalAdvance(shown.left(cursorPosition()));
+    const int width = offset < shown.size() ? metrics.horizontalAdvance(shown.at(offset)) : 0;
+    return {x, cursor.top(), width, cursor.height()};
+}
 
 void AmountField::reportRefusal()
 {

@@ -37,9 +37,11 @@ public:
 private:
     void createControls();
     void calculate(bool withTax);
+    void announceStandardFigures();
 
     // Set once, as the controls are made.
     AmountField* m_text1 = nullptr;
     std::array<FixedLabel*, FigureFields.size()> m_figureFields{};
     QPushButton* m_command4 = nullptr;
+    QWidget* m_announcer = nullptr;
 };
