@@ -113,7 +113,9 @@ void TestFigureFields::figuresFitAndReadRight()
 
         // The whole text goes to the tooltip and to screen readers.
         QCOMPARE(label->toolTip(), label->fullText());
-        QCOMPARE(label->accessibleDescription(), label->fullText());
+        const auto* heading = qobject_cast<FixedLabel*>(m_form->control(QString::fromUtf16(field.heading)));
+        QVERIFY(heading);
+        QCOMPARE(label->accessibleName(), heading->text() + u' ' + label->fullText() + u"万円"_s);
         if (shown == label->fullText())
             continue;
         // Otherwise: the figure rounded at the last digit shown, and one digit

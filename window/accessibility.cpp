@@ -15,11 +15,9 @@ class LabelAccessible : public QAccessibleWidget
 public:
     explicit LabelAccessible(FixedLabel* label)
         : QAccessibleWidget(label, QAccessible::StaticText)
-    {
-    }
+    { }
 
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
     {
         auto* label = static_cast<FixedLabel*>(widget());
         QList<QPair<QAccessibleInterface*, QAccessible::Relation>> result;
@@ -42,8 +40,7 @@ class AmountFieldAccessible : public QAccessibleWidget,
 public:
     explicit AmountFieldAccessible(AmountField* field)
         : QAccessibleWidget(field, QAccessible::EditableText)
-    {
-    }
+    { }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -152,6 +149,7 @@ public:
     explicit Announcer(QWidget* parent)
         : QWidget(parent)
     {
+        setObjectName(QStringLiteral("announcer"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         setGeometry(0, 0, 0, 0);
