@@ -50,7 +50,8 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 mkdir "$dir/locale"
 localedef -i ja_JP -f UTF-8 "$dir/locale/ja_JP.UTF-8" >"$dir/localedef.log" 2>&1 ||
   { cat "$dir/localedef.log" >&2; die "could not build the ja_JP.UTF-8 locale"; }
-export LOCPATH=$dir/locale LANG=ja_JP.UTF-8 LANGUAGE=ja
+export LOCPATH=$dir/locale
+export LANG=ja_JP.UTF-8 LANGUAGE=ja
 unset LC_ALL LC_MESSAGES LC_CTYPE
 
 # Orca waits for speech to be played; libao's null driver plays it at once.

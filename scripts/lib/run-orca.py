@@ -7,7 +7,10 @@ Orca itself, with three changes to its launcher, none to Orca:
   starting nor is ever killed by it;
 - it keeps its own process name, so it is never taken for such an Orca;
 - its debug log goes to LOG a line at a time, so what it spoke can be read
-  while it runs (Orca's own --debug-file is block-buffered).
+  while it runs (Orca's own --debug-file is block-buffered);
+- a key pressed twice counts as a double press within a few seconds rather
+  than half of one: Orca times the presses as it handles them, so on a
+  loaded machine two presses sent together could arrive further apart.
 """
 
 import sys
@@ -29,7 +32,9 @@ def main():
     launcher.otherOrcas = lambda: []
     launcher.setProcessName = lambda name: None
 
-    from orca import debug
+    from orca import debug, settings
+
+    settings.doubleClickTimeout = 3.0
 
     debug.debugLevel = debug.LEVEL_ALL
     debug.eventDebugLevel = debug.LEVEL_OFF

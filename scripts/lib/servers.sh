@@ -131,6 +131,7 @@ fee_start_xvfb() {
 # fee_openbox_pid.
 fee_start_openbox() {
   local dir=$1
+  fee_openbox_pid=
   fee_start fee_openbox_pid "$dir/openbox.log" \
     openbox --sm-disable --startup "touch $dir/openbox-ready"
   fee_wait_until --alive "$fee_openbox_pid" 60 "openbox to manage the screen" \
@@ -151,6 +152,7 @@ DefaultModule espeak-ng
 DisableAutoSpawn
 CONF
   mkdir -p "$dir/speechd-log"
+  fee_speechd_pid=
   fee_start fee_speechd_pid "$dir/speech-dispatcher.log" \
     speech-dispatcher --run-single --timeout 0 --communication-method unix_socket \
     --socket-path "$dir/speechd.sock" --config-dir "$conf" --log-dir "$dir/speechd-log" \
@@ -167,6 +169,7 @@ fee_start_orca() {
   local dir=$1
   fee_orca_log=$dir/orca-debug.log
   mkdir -p "$dir/orca-prefs"
+  fee_orca_pid=
   fee_start fee_orca_pid "$dir/orca.log" /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/run-orca.py" \
     "$fee_orca_log" --user-prefs "$dir/orca-prefs"
   fee_wait_until --alive "$fee_orca_pid" 120 "Orca to start" \
