@@ -61,6 +61,7 @@ QAccessibleInterface* BoxAccessible(const QString& className, QObject* object)
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("GuidanceBox") || className == QLatin1String("QuestionBox"))
         return new QAccessibleWidget(widget, QAccessible::Dialog);
+    // Qt's own name for the label of a message box's text.
     if (className == QLatin1String("QLabel") && widget->objectName() == QLatin1String("qt_msgbox_label")
         && widget->window()->inherits("GuidanceBox"))
         return new BodyAccessible(static_cast<QLabel*>(widget));

@@ -181,7 +181,13 @@ void Form2::calculate(bool withTax)
 // the result; it is told the two standard figures.
 void Form2::announceStandardFigures()
 {
-    Announce(m_announcer, m_figureFields[0]->accessibleName() + u'　' + m_figureFields[3]->accessibleName());
+    QStringList standard;
+    for (std::size_t i = 0; i < FigureFields.size(); ++i) {
+        const auto figure = FigureFields[i].figure;
+        if (figure == &FeeFigures::StandardRetainer || figure == &FeeFigures::StandardSuccessFee)
+            standard.append(m_figureFields[i]->accessibleName());
+    }
+    Announce(m_announcer, standard.join(u'　'));
 }
 
 void Form2::command1Click() { calculate(false); }
