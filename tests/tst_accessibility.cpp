@@ -18,6 +18,7 @@ private slots:
     void cleanup();
     void windowIsAFrame();
     void labelsReadTheirText();
+    void buttonsReadTheirCaption();
     void figureFields_data();
     void figureFields();
     void figureNamesTheWholeFigure();
@@ -67,6 +68,19 @@ void TestAccessibility::labelsReadTheirText()
         QVERIFY(label);
         QCOMPARE(label->role(), QAccessible::StaticText);
         QCOMPARE(label->text(QAccessible::Name), control.text);
+    }
+}
+
+void TestAccessibility::buttonsReadTheirCaption()
+{
+    // A caption's line breaks and runs of blanks are read as one space.
+    for (const Control& control : WindowControls()) {
+        if (control.kind != ControlKind::Button)
+            continue;
+        QAccessibleInterface* button = accessible(control.name);
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), control.text.simplified());
     }
 }
 
