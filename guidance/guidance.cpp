@@ -1,9 +1,11 @@
 #include "guidance/guidance.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProxyStyle>
 
@@ -25,14 +27,76 @@ public:
     }
 };
 
+// The label a box shows its body in. The body is also the box's description,
+// and a screen reader reads a dialog's loose labels and then its description;
+// marked as labelling the box, the body is read once.
+class BodyAccessible : public QAccessibleWidget
+{
+public:
+    explicit BodyAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        if (!(match & QAccessible::Labelled))
+            return {};
+        return {{QAccessible::queryAccessibleInterface(widget()->window()), QAccessible::Labelled}};
+    }
+};
+
+// Qt presents every message box as an alert, which Orca announces as a
+// warning («警告»); a box of guidance is a dialog, and so is the question.
+QAccessibleInterface* BoxAccessible(const QString& className, QObject* object)
+{
+    if (!object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("GuidanceBox") || className == QLatin1String("QuestionBox"))
+        return new QAccessibleWidget(widget, QAccessible::Dialog);
+    // Qt's own name for the label of a message box's text.
+    if (className == QLatin1String("QLabel") && widget->objectName() == QLatin1String("qt_msgbox_label")
+        && widget->window()->inherits("GuidanceBox"))
+        return new BodyAccessible(static_cast<QLabel*>(widget));
+    return nullptr;
+}
+
+// Before the first box is made: Qt keeps the interface it first gives.
+QWidget* WithBoxAccessibility(QWidget* parent)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(BoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    return parent;
+}
+
+class GuidanceBox : public QMessageBox
+{
+    Q_OBJECT
+public:
+    explicit GuidanceBox(QWidget* parent)
+        : QMessageBox(WithBoxAccessibility(parent))
+    { }
+};
+
 // Qt's box answers No on Escape or on the title bar's close when it has no
 // Cancel button, even with the escape button cleared. A question has to be
 // answered with one of its buttons, so both are swallowed here.
-class QuestionBox : public QMessageBox
+class QuestionBox : public GuidanceBox
 {
+    Q_OBJECT
 public:
     explicit QuestionBox(QWidget* parent)
-        : QMessageBox(parent)
+        : GuidanceBox(parent)
     {
         auto* style = new YesFirstStyle(QApplication::style()->name());
         style->setParent(this);
@@ -68,9 +132,9 @@ void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::Sta
     box.setStandardButtons(buttons);
     box.setDefaultButton(defaultButton);
     box.setWindowModality(Qt::ApplicationModal);
-    // Qt names the box by its title and gives the text as its value; the
-    // description carries the text too, for screen readers that read only
-    // name and description.
+    // Orca reads a dialog's loose labels only when they have three words,
+    // and Japanese has no spaces to count words by: the description is what
+    // a screen reader reads of every box.
     box.setAccessibleDescription(body);
 }
 
@@ -78,7 +142,7 @@ void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::Sta
 
 void ShowGuidance(const GuidanceMessage& message, QWidget* parent)
 {
-    QMessageBox box(parent);
+    GuidanceBox box(parent);
     SetUpBox(box, message, QMessageBox::Ok, QMessageBox::Ok);
     box.exec();
 }
@@ -100,3 +164,5 @@ void AskInquiry(QWidget* parent)
 {
     ShowGuidance(AskYesNo(InquiryQuestion, parent) ? InquiryYesReply : InquiryNoReply, parent);
 }
+
+#include "guidance.moc"

@@ -18,6 +18,10 @@ packages=(
   xclip xdotool
   # screen reader bus
   dbus at-spi2-core python3-pyatspi
+  # a real screen reader in the tests: Orca, its speech through
+  # speech-dispatcher into libao's null output, a window manager, and the
+  # locale data the Japanese locale is built from at test time
+  orca python3-speechd speech-dispatcher speech-dispatcher-espeak-ng libao4 openbox locales
   # install and package checks
   desktop-file-utils appstream dpkg-dev file lintian devscripts
   # the icon's PNG is drawn from its SVG
@@ -43,6 +47,7 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
+# Another install may hold the package lock for a while; wait for it.
+$sudo apt-get -o DPkg::Lock::Timeout=900 update -q
 # No recommends: cups would otherwise pull in avahi, printer drivers and a desktop stack.
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"

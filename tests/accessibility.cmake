@@ -7,3 +7,13 @@ add_test(NAME accessibility.atspi-client
 set_tests_properties(accessibility.atspi-client PROPERTIES
   TIMEOUT 180
   LABELS "nosanitize;accessibility")
+
+# What the Orca screen reader speaks of the window, driven by keys: Orca,
+# speech-dispatcher with null audio and openbox on a private desktop
+# (scripts/with-screen-reader.sh), read from Orca's debug log.
+add_test(NAME accessibility.orca-speech
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-screen-reader.sh
+                 /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/orca_speech.py $<TARGET_FILE:feecalc>)
+set_tests_properties(accessibility.orca-speech PROPERTIES
+  TIMEOUT 600
+  LABELS "nosanitize;accessibility")

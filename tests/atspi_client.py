@@ -5,7 +5,8 @@
 
 Starts PROGRAM, finds its window on the accessibility bus, types an amount
 into the amount field, presses the calculate button and reads the six figure
-fields back by their names; then clears and reads them again. Run it with
+fields back by their names (heading, figure and unit); then clears and reads
+them again. Run it with
 Debian's python3 (python3-pyatspi) on a desktop of its own, as
 scripts/with-atspi-bus.sh provides. Exits 0 when everything read is right,
 1 with a message saying what was wrong otherwise.
@@ -32,14 +33,16 @@ AMOUNT = "8000000"
 # What the six fields show after calculating 8,000,000 yen: retainer 5% plus
 # 90,000 yen, success fee twice that, each with its 30% band.
 FIGURES_FOR_AMOUNT = [
-    ("標準着手金額（万円）", "49"),
-    ("最低着手金額（万円）", "34.3"),
-    ("最高着手金額（万円）", "63.7"),
-    ("標準報酬金額（万円）", "98"),
-    ("最低報酬金額（万円）", "68.6"),
-    ("最高報酬金額（万円）", "127.4"),
+    ("標準着手金額", "49"),
+    ("最低着手金額", "34.3"),
+    ("最高着手金額", "63.7"),
+    ("標準報酬金額", "98"),
+    ("最低報酬金額", "68.6"),
+    ("最高報酬金額", "127.4"),
 ]
-FIGURE_NAMES = [name for name, _ in FIGURES_FOR_AMOUNT]
+HEADINGS = [heading for heading, _ in FIGURES_FOR_AMOUNT]
+UNIT = "万円"
+START_VALUE = "０"
 
 WINDOW_TITLE = "旧弁護士報酬基準\u3000第16条\u3000着手金・報酬金の計算"
 # Fixed texts a sighted user reads at a glance, with the role they must have.
@@ -106,6 +109,14 @@ class Controls:
     def find_all(self, role, name):
         return [a for r, n, a in self.objects if r == role and n == name]
 
+    def find_figure(self, heading):
+        """The one label named as a figure under this heading."""
+        matches = [a for r, n, a in self.objects
+                   if r == pyatspi.ROLE_LABEL and n.startswith(heading + " ") and n.endswith(UNIT)]
+        if len(matches) != 1:
+            raise Failure(f"expected one figure under {heading!r}, found {len(matches)}")
+        return matches[0]
+
     def find(self, role, name):
         """The one object with this role and accessible name."""
         matches = self.find_all(role, name)
@@ -136,7 +147,7 @@ def shown_text(accessible):
 def read_figures(app, fields):
     # Nothing here listens for change events, so ask afresh every time.
     app.clear_cache()
-    return [field.description for field in fields]
+    return [field.name for field in fields]
 
 
 def press_and_read(app, button, fields):
@@ -161,24 +172,19 @@ def press_and_read(app, button, fields):
         raise Failure(f"{failure}; they read {before} before and {now} at the end") from None
 
 
-def figure_told(description):
-    """The figure a field's description tells: the field's text, or the last
-    result of the breakdown of how it was made (... = 49万円 (band))."""
-    results = re.findall(r"= (\S+)万円", description.split("\n")[0])
-    return results[-1] if results else description
-
-
 def check_figures(fields, read, expected):
     wrong = []
-    for field, description, (name, value) in zip(fields, read, expected):
-        line = f"{name}: {description}"
+    for field, name, (heading, value) in zip(fields, read, expected):
         text = shown_text(field)
-        if text is not None:
-            line += f" (Text: {text})"
-        print(line)
-        if figure_told(description) != value or text not in (None, value):
-            seen = repr(description) if text is None else f"{description!r} (Text {text!r})"
-            wrong.append(f"{name} reads {seen}; expected {value!r}")
+        print(name if text is None else f"{name} (Text: {text})")
+        want = f"{heading} {value}{UNIT}"
+        if name != want or text not in (None, value):
+            seen = repr(name) if text is None else f"{name!r} (Text {text!r})"
+            wrong.append(f"the figure under {heading} reads {seen}; expected {want!r}")
+        labelled_by = [r.getTarget(0).name for r in field.getRelationSet()
+                       if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+        if labelled_by != [heading]:
+            wrong.append(f"the figure under {heading} is labelled by {labelled_by}")
     if wrong:
         raise Failure("wrong figures:\n  " + "\n  ".join(wrong))
 
@@ -199,7 +205,9 @@ def run(program):
         controls.find(role, name)
     print(f"window {window.name}: {len(FIXED_TEXTS)} fixed texts found by name")
 
-    fields = [controls.find(pyatspi.ROLE_LABEL, name) for name in FIGURE_NAMES]
+    fields = [controls.find_figure(heading) for heading in HEADINGS]
+    print("before calculating:")
+    check_figures(fields, read_figures(app, fields), [(heading, START_VALUE) for heading in HEADINGS])
     calculate = controls.find(pyatspi.ROLE_PUSH_BUTTON, CALCULATE)
     clear = controls.find(pyatspi.ROLE_PUSH_BUTTON, CLEAR)
 
@@ -214,7 +222,7 @@ def run(program):
     check_figures(fields, press_and_read(app, calculate, fields), FIGURES_FOR_AMOUNT)
 
     print(f"after pressing {CLEAR}:")
-    check_figures(fields, press_and_read(app, clear, fields), [(name, "0") for name in FIGURE_NAMES])
+    check_figures(fields, press_and_read(app, clear, fields), [(heading, "0") for heading in HEADINGS])
     cleared = shown_text(amount)
     if cleared != "0":
         raise Failure(f"{AMOUNT_FIELD!r} shows {cleared!r} after clearing")

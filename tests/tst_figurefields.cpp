@@ -116,6 +116,9 @@ void TestFigureFields::figuresFitAndReadRight()
         const QString breakdown = label->accessibleDescription();
         QVERIFY2(breakdown.contains(u" = "_s + label->fullText() + u"万円 ("_s), qPrintable(breakdown));
         QCOMPARE(label->toolTip(), label->fullText() + u"万円\n"_s + breakdown);
+        const auto* heading = qobject_cast<FixedLabel*>(m_form->control(QString::fromUtf16(field.heading)));
+        QVERIFY(heading);
+        QCOMPARE(label->accessibleName(), heading->text() + u' ' + label->fullText() + u"万円"_s);
         if (shown == label->fullText())
             continue;
         // Otherwise: the figure rounded at the last digit shown, and one digit

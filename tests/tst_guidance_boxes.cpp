@@ -66,11 +66,19 @@ void CheckBox(QWidget* modal, const GuidanceMessage& message, QMessageBox::Stand
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
     QVERIFY(accessible);
+    // A dialog, not an alert (read as a warning); its body is its
+    // description, and the label showing it is marked as the box's so that
+    // it is not read a second time.
+    QCOMPARE(accessible->role(), QAccessible::Dialog);
     QCOMPARE(accessible->text(QAccessible::Name), message.title);
     QCOMPARE(accessible->text(QAccessible::Description), GuidanceBody(message));
     QLabel* label = BodyLabel(box);
     QVERIFY(label);
-    QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), GuidanceBody(message));
+    QAccessibleInterface* body = QAccessible::queryAccessibleInterface(label);
+    QCOMPARE(body->text(QAccessible::Name), GuidanceBody(message));
+    const auto labelFor = body->relations(QAccessible::Labelled);
+    QCOMPARE(labelFor.size(), 1);
+    QCOMPARE(labelFor.first().first, accessible);
 }
 
 // Closes or answers a box the way a user would.

@@ -5,7 +5,7 @@ fee_add_qt_test(tst_window SOURCES tst_window.cpp LIBS feecalc_window)
 fee_add_qt_test(tst_commands SOURCES tst_commands.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
 fee_add_qt_test(tst_figurefields SOURCES tst_figurefields.cpp form2fixture.h LIBS feecalc_window)
 fee_add_qt_test(tst_guidance_buttons SOURCES tst_guidance_buttons.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
-fee_add_qt_test(tst_accessibility SOURCES tst_accessibility.cpp form2fixture.h LIBS feecalc_window)
+fee_add_qt_test(tst_accessibility SOURCES tst_accessibility.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
 fee_add_qt_test(tst_toolkit_texts SOURCES tst_toolkit_texts.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
 # The result as it leaves the window: context menu, copied figure, tooltips, breakdown box.
 fee_add_qt_test(tst_resultmenu SOURCES tst_resultmenu.cpp form2fixture.h modalhelper.h LIBS feecalc_window)

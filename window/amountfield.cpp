@@ -4,8 +4,11 @@
 #include "window/controls.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QValidator>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -70,6 +73,20 @@ bool AmountField::event(QEvent* event)
         return false;
     }
     return QLineEdit::event(event);
+}
+
+QRect AmountField::characterRect(int offset) const
+{
+    // Measured from the cursor, which Qt places with the alignment and the
+    // scrolling already applied.
+    const QFontMetrics metrics(font());
+    const QString shown = displayText();
+    offset = std::clamp(offset, 0, int(shown.size()));
+    const QRect cursor = cursorRect();
+    const int x = cursor.center().x() + metrics.horizontalAdvance(shown.left(offset))
+                  - metrics.horizontalAdvance(shown.left(cursorPosition()));
+    const int width = offset < shown.size() ? metrics.horizontalAdvance(shown.at(offset)) : 0;
+    return {x, cursor.top(), width, cursor.height()};
 }
 
 void AmountField::reportRefusal()

@@ -17,6 +17,9 @@ public:
     explicit AmountField(const QString& text, QWidget* parent = nullptr);
     ~AmountField() override;
 
+    // Where the character at offset is drawn, in the field's coordinates.
+    QRect characterRect(int offset) const;
+
 protected:
     bool event(QEvent* event) override;
 

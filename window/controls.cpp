@@ -11,6 +11,7 @@ const QStringList DesignFontSubstitutes = {
 
 const QString WindowTitle = u"旧弁護士報酬基準　第16条　着手金・報酬金の計算"_s;
 const QString AmountFieldName = u"経済的利益の金額"_s;
+const QString FigureUnitText = u"万円"_s;
 
 namespace {
 
@@ -67,7 +68,7 @@ Control Input(const QString& name, int left, int top, int width, int height, Con
 
 Control Unit(const QString& name, int left, int top, int width, int height)
 {
-    return Label(name, left, top, width, height, Bold(12), u"万円"_s);
+    return Label(name, left, top, width, height, Bold(12), FigureUnitText);
 }
 
 QList<Control> MakeControls()

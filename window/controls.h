@@ -37,22 +37,25 @@ struct Control {
     ClickHandler click = nullptr; // buttons only
 };
 
-// Each figure of a calculation with the field that shows it and the name a
-// screen reader gives that field (its heading and unit), in the order
-// CalculateFees computes the figures and the window shows them.
+// Each figure of a calculation with the field that shows it and the label
+// that heads it, in the order CalculateFees computes the figures and the
+// window shows them.
 struct FigureField {
     const char16_t* name;
     double FeeFigures::*figure;
-    const char16_t* screenReaderName;
+    const char16_t* heading;
 };
 inline constexpr std::array<FigureField, 6> FigureFields{{
-    {u"Label5", &FeeFigures::StandardRetainer, u"標準着手金額（万円）"},
-    {u"Label11", &FeeFigures::MinimumRetainer, u"最低着手金額（万円）"},
-    {u"Label15", &FeeFigures::MaximumRetainer, u"最高着手金額（万円）"},
-    {u"Label6", &FeeFigures::StandardSuccessFee, u"標準報酬金額（万円）"},
-    {u"Label12", &FeeFigures::MinimumSuccessFee, u"最低報酬金額（万円）"},
-    {u"Label16", &FeeFigures::MaximumSuccessFee, u"最高報酬金額（万円）"},
+    {u"Label5", &FeeFigures::StandardRetainer, u"Label3"},
+    {u"Label11", &FeeFigures::MinimumRetainer, u"Label9"},
+    {u"Label15", &FeeFigures::MaximumRetainer, u"Label13"},
+    {u"Label6", &FeeFigures::StandardSuccessFee, u"Label4"},
+    {u"Label12", &FeeFigures::MinimumSuccessFee, u"Label10"},
+    {u"Label16", &FeeFigures::MaximumSuccessFee, u"Label14"},
 }};
+
+// The unit every figure is in, as the window writes it.
+extern const QString FigureUnitText;
 
 // The window's own font, which the labels without a font of their own take.
 inline constexpr ControlFont WindowFont = {14.25, true, true};

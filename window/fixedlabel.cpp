@@ -7,6 +7,10 @@
 #include <QPainter>
 #include <qdrawutil.h>
 
+using namespace Qt::StringLiterals;
+
+const QString NotCalculatedText = u"未計算"_s;
+
 namespace {
 constexpr int BorderWidth = 2; // a single sunken edge, as a Windows client edge
 }
@@ -41,20 +45,22 @@ void FixedLabel::setAlignment(Qt::Alignment alignment)
     update();
 }
 
-void FixedLabel::setValueName(const QString& name)
+void FixedLabel::setValueHeading(FixedLabel* heading, const QString& unit)
 {
-    m_valueName = name;
+    m_heading = heading;
+    m_unit = unit;
+    heading->m_labelFor = this;
     updateAccessibleText();
 }
 
 void FixedLabel::updateAccessibleText()
 {
-    if (m_valueName.isEmpty()) {
+    if (!m_heading)
         setAccessibleName(m_text);
-    } else {
-        setAccessibleName(m_valueName);
-        setAccessibleDescription(m_fullText);
-    }
+    else if (m_fullText.isEmpty())
+        setAccessibleName(m_heading->text() + u' ' + NotCalculatedText);
+    else
+        setAccessibleName(m_heading->text() + u' ' + m_fullText + m_unit);
 }
 
 QRect FixedLabel::textRect() const

@@ -28,8 +28,11 @@ public:
     Qt::Alignment alignment() const { return m_alignment; }
 
     // Screen readers hear the text itself, unless the label is a value
-    // field with a name of its own; then the text is its description.
-    void setValueName(const QString& name);
+    // field under a heading: then they hear the heading, the full value and
+    // its unit («標準着手金額 49万円»), or that nothing is calculated.
+    void setValueHeading(FixedLabel* heading, const QString& unit);
+    FixedLabel* labelledBy() const { return m_heading; }
+    FixedLabel* labelFor() const { return m_labelFor; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -40,7 +43,12 @@ private:
 
     QString m_text;
     QString m_fullText;
-    QString m_valueName;
+    FixedLabel* m_heading = nullptr;
+    FixedLabel* m_labelFor = nullptr;
+    QString m_unit;
     bool m_sunken = false;
     Qt::Alignment m_alignment = Qt::AlignLeft;
 };
+
+// What a value field without a value is called.
+extern const QString NotCalculatedText;

@@ -4,6 +4,7 @@
 #include "calc/figuretext.h"
 #include "guidance/guidance.h"
 #include "guidance/messages.h"
+#include "window/accessibility.h"
 #include "window/amountfield.h"
 #include "window/controls.h"
 #include "window/errorreport.h"
@@ -12,7 +13,6 @@
 #include "window/resultmenu.h"
 #include "window/wrappingbutton.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QHash>
 #include <QLocale>
@@ -100,19 +100,6 @@ std::u16string_view Utf16(const QString& text)
     return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
 }
 
-// Screen readers see the window as a frame and our labels as static text;
-// plain widgets would both be "client" areas.
-QAccessibleInterface* WindowAccessible(const QString& className, QObject* object)
-{
-    if (!object->isWidgetType())
-        return nullptr;
-    if (className == QLatin1String("Form2"))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    if (className == QLatin1String("FixedLabel"))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
-    return nullptr;
-}
-
 } // namespace
 
 Form2::Form2(QWidget* parent)
@@ -122,7 +109,7 @@ Form2::Form2(QWidget* parent)
     // names, so without substitutes Qt would draw kanji in a monospaced face.
     static const bool prepared = [] {
         QFont::insertSubstitutions(DesignFontFamily, DesignFontSubstitutes);
-        QAccessible::installFactory(WindowAccessible);
+        InstallWindowAccessibility();
         return true;
     }();
     Q_UNUSED(prepared);
@@ -167,8 +154,10 @@ void Form2::createControls()
     m_command4 = static_cast<QPushButton*>(built(u"Command4"_s));
     for (std::size_t i = 0; i < FigureFields.size(); ++i) {
         m_figureFields[i] = static_cast<FixedLabel*>(built(QString::fromUtf16(FigureFields[i].name)));
-        m_figureFields[i]->setValueName(QString::fromUtf16(FigureFields[i].screenReaderName));
+        m_figureFields[i]->setValueHeading(static_cast<FixedLabel*>(built(QString::fromUtf16(FigureFields[i].heading))),
+                                           FigureUnitText);
     }
+    m_announcer = CreateAnnouncer(this);
     m_text1->setFocus();
     m_result = new ResultMenu(this, m_figureFields);
 }
@@ -190,6 +179,20 @@ void Form2::calculate(bool withTax)
     for (std::size_t i = 0; i < FigureFields.size(); ++i)
         ShowFigure(m_figureFields[i], figures.*FigureFields[i].figure);
     m_result->show(typed, withTax);
+    announceStandardFigures();
+}
+
+// The focus stays on the button, so a screen reader would say nothing of
+// the result; it is told the two standard figures.
+void Form2::announceStandardFigures()
+{
+    QStringList standard;
+    for (std::size_t i = 0; i < FigureFields.size(); ++i) {
+        const auto figure = FigureFields[i].figure;
+        if (figure == &FeeFigures::StandardRetainer || figure == &FeeFigures::StandardSuccessFee)
+            standard.append(m_figureFields[i]->accessibleName());
+    }
+    Announce(m_announcer, standard.join(u'　'));
 }
 
 void Form2::command1Click() { calculate(false); }
@@ -203,6 +206,7 @@ void Form2::command2Click()
     for (FixedLabel* field : m_figureFields)
         field->setText(zero);
     m_result->forget();
+    announceStandardFigures();
 }
 
 void Form2::command4Click()

@@ -38,10 +38,12 @@ public:
 private:
     void createControls();
     void calculate(bool withTax);
+    void announceStandardFigures();
 
     // Set once, as the controls are made.
     AmountField* m_text1 = nullptr;
     std::array<FixedLabel*, FigureFields.size()> m_figureFields{};
     QPushButton* m_command4 = nullptr;
     ResultMenu* m_result = nullptr;
+    QWidget* m_announcer = nullptr;
 };

@@ -73,6 +73,9 @@ void ResultMenu::forget()
 {
     m_shown.reset();
     m_copyResult->setEnabled(false);
+    // A breakdown of figures no longer shown would be read as theirs.
+    for (FixedLabel* field : m_fields)
+        field->setAccessibleDescription(QString());
 }
 
 void ResultMenu::openMenu(const QPoint& position)

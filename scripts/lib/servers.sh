@@ -125,3 +125,53 @@ fee_start_xvfb() {
   fi
   export DISPLAY=:$display
 }
+
+# fee_start_openbox DIR: starts a private openbox on DISPLAY and waits until
+# it manages the screen (it runs its startup command only then); sets
+# fee_openbox_pid.
+fee_start_openbox() {
+  local dir=$1
+  fee_openbox_pid=
+  fee_start fee_openbox_pid "$dir/openbox.log" \
+    openbox --sm-disable --startup "touch $dir/openbox-ready"
+  fee_wait_until --alive "$fee_openbox_pid" 60 "openbox to manage the screen" \
+    test -e "$dir/openbox-ready" || { cat "$dir/openbox.log" >&2; return 1; }
+}
+
+# fee_start_speech_dispatcher DIR: starts speech-dispatcher with the espeak-ng
+# voice on a socket in DIR, its configuration and logs there too; exports
+# SPEECHD_ADDRESS for its clients and sets fee_speechd_pid. Sound goes
+# through libao, which a test points at its null driver (~/.libao).
+fee_start_speech_dispatcher() {
+  local dir=$1 conf=$1/speech-dispatcher
+  cp -r /etc/speech-dispatcher "$conf"
+  cat >>"$conf/speechd.conf" <<CONF
+AudioOutputMethod "libao"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+DisableAutoSpawn
+CONF
+  mkdir -p "$dir/speechd-log"
+  fee_speechd_pid=
+  fee_start fee_speechd_pid "$dir/speech-dispatcher.log" \
+    speech-dispatcher --run-single --timeout 0 --communication-method unix_socket \
+    --socket-path "$dir/speechd.sock" --config-dir "$conf" --log-dir "$dir/speechd-log" \
+    --pid-file "$dir/speechd.pid"
+  fee_wait_until --alive "$fee_speechd_pid" 60 "speech-dispatcher's socket" \
+    test -S "$dir/speechd.sock" || { cat "$dir/speech-dispatcher.log" >&2; return 1; }
+  export SPEECHD_ADDRESS=unix_socket:$dir/speechd.sock
+}
+
+# fee_start_orca DIR: starts Orca (scripts/lib/run-orca.py) with settings of
+# its own in DIR and waits until it listens to the accessibility bus; sets
+# fee_orca_pid and fee_orca_log, the debug log it writes a line at a time.
+fee_start_orca() {
+  local dir=$1
+  fee_orca_log=$dir/orca-debug.log
+  mkdir -p "$dir/orca-prefs"
+  fee_orca_pid=
+  fee_start fee_orca_pid "$dir/orca.log" /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/run-orca.py" \
+    "$fee_orca_log" --user-prefs "$dir/orca-prefs"
+  fee_wait_until --alive "$fee_orca_pid" 120 "Orca to start" \
+    grep -qsF "ORCA: Starting registry" "$fee_orca_log" || { cat "$dir/orca.log" >&2; return 1; }
+}

@@ -1,0 +1,280 @@
+#!/usr/bin/python3
+"""What the Orca screen reader says of the fee calculator, driven by keys.
+
+    orca_speech.py PROGRAM
+
+Run on scripts/with-screen-reader.sh's desktop, which runs Orca and names
+its debug log in FEE_ORCA_LOG. Starts PROGRAM, presses keys as a blind user
+would and reads from the log what Orca spoke:
+- the amount field, on Tab, is spoken whole (its start value too);
+- after 計算する the result is announced once, and the focus stays;
+- "read whole window" speaks all six figures with their headings;
+- a guidance box, a dialog, speaks its body exactly once.
+Each step waits for the words it expects, never for a time; a step whose
+words do not come fails after a deadline only a hang reaches. Prints what
+Orca spoke at each step. Exits 0 when all was spoken right, 1 otherwise.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import Atspi, GLib
+
+PATIENCE_SECONDS = 90
+
+AMOUNT_FIELD = "経済的利益の金額"
+AMOUNT = "8000000"
+FIGURES = [
+    "標準着手金額 49万円",
+    "最低着手金額 34.3万円",
+    "最高着手金額 63.7万円",
+    "標準報酬金額 98万円",
+    "最低報酬金額 68.6万円",
+    "最高報酬金額 127.4万円",
+]
+ANNOUNCEMENT = "標準着手金額 49万円　標準報酬金額 98万円"
+DETAILS_TITLE = "多種多様な計算の一例です"
+
+# Keys as the X server knows them.
+TAB, SHIFT_TAB, SPACE, RETURN, KP_ADD = 0xFF09, 0xFE20, 0x20, 0xFF0D, 0xFFAB
+
+STAMP = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ")
+SPOKEN = re.compile(r"^SPEECH OUTPUT: '(.*)'(?: ?\{.*\}|None)?\s*$", re.S)
+
+
+class Failure(Exception):
+    pass
+
+
+class SpeechLog:
+    """The utterances Orca has logged so far, read as the log grows.
+
+    An entry of the log is a stamped line and the unstamped lines after it
+    (Orca indents a text's further lines); it is whole once the next stamped
+    line is there, and Orca logs more after every utterance."""
+
+    def __init__(self, path):
+        self.path = path
+        self.position = 0
+        self.pending = None
+        self.entries = []
+        self.spoken = []
+
+    def _read(self):
+        with open(self.path, encoding="utf-8", errors="replace") as log:
+            log.seek(self.position)
+            chunk = log.read()
+        # Only whole lines; a partly written one is read next time.
+        end = chunk.rfind("\n") + 1
+        self.position += len(chunk[:end].encode("utf-8"))
+        for line in chunk[:end].splitlines():
+            if STAMP.match(line):
+                if self.pending is not None:
+                    self._finish(self.pending)
+                self.pending = STAMP.sub("", line)
+            elif self.pending is not None:
+                self.pending += "\n" + line[18:]
+
+    def _finish(self, entry):
+        match = SPOKEN.match(entry)
+        if match:
+            self.spoken.append(match.group(1))
+
+    def mark(self):
+        """Where the utterances from now on start."""
+        self._read()
+        return len(self.spoken)
+
+    def wait_for(self, what, probe, since):
+        """Waits until probe(utterance) holds for one spoken since the mark;
+        returns the mark after it."""
+        deadline = time.monotonic() + PATIENCE_SECONDS
+        while True:
+            self._read()
+            for index in range(since, len(self.spoken)):
+                if probe(self.spoken[index]):
+                    return index + 1
+            if time.monotonic() > deadline:
+                heard = "\n  ".join(self.spoken[since:]) or "(nothing)"
+                raise Failure(f"Orca did not say {what} within {PATIENCE_SECONDS} s; it said:\n  {heard}")
+            time.sleep(0.05)
+
+    def since(self, mark, until=None):
+        return self.spoken[mark:until]
+
+
+def press(keysym):
+    # Through the accessibility registry, which synthesizes it on the X server
+    # as a keyboard would send it (with Shift for a shifted key).
+    if not Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM):
+        raise Failure(f"the registry refused to press key {keysym:#x}")
+
+
+def descendants(accessible):
+    for child in accessible:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def wait_for(what, probe):
+    deadline = time.monotonic() + PATIENCE_SECONDS
+    while True:
+        try:
+            result = probe()
+        except GLib.Error:
+            result = None
+        if result is not None:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(f"gave up waiting for {what} after {PATIENCE_SECONDS} s")
+        time.sleep(0.1)
+
+
+def find_application(program):
+    def probe():
+        if program.poll() is not None:
+            raise Failure(f"the program exited with status {program.returncode}")
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.get_process_id() == program.pid and app.childCount > 0:
+                return app
+        return None
+
+    return wait_for("the program on the accessibility bus", probe)
+
+
+def said(text):
+    return lambda utterance: utterance.rstrip(".") == text
+
+
+def show(title, utterances):
+    print(f"{title}:")
+    for utterance in utterances:
+        print("  " + utterance.replace("\n", "\n  "))
+
+
+def run(program, log, begin):
+    app = find_application(program)
+
+    # The window opens with the focus in the amount field, which holds "0".
+    start = log.wait_for("the amount field", said(f"{AMOUNT_FIELD} テキスト"), begin)
+    log.wait_for("the start value 0", said("0"), start)
+    show("the window opens", log.since(begin))
+
+    amount = wait_for("the amount field", lambda: next(
+        (a for a in descendants(app) if a.getRole() == pyatspi.ROLE_TEXT and a.name == AMOUNT_FIELD), None))
+    if not amount.queryEditableText().setTextContents(AMOUNT):
+        raise Failure(f"{AMOUNT_FIELD!r} refused the text {AMOUNT}")
+
+    # Tab into the field from 計算する.
+    mark = log.mark()
+    press(TAB)
+    mark = log.wait_for("計算する", said("計算する プッシュボタン"), mark)
+    into = log.mark()
+    press(SHIFT_TAB)
+    field = log.wait_for("the amount field", said(f"{AMOUNT_FIELD} テキスト"), into)
+    log.wait_for(f"the amount {AMOUNT}", lambda u: re.search(r"\d+", u) is not None, field)
+    back = log.mark()
+    press(TAB)
+    log.wait_for("計算する", said("計算する プッシュボタン"), back)
+    show(f"Tab into the field holding {AMOUNT}", log.since(into, back))
+    numbers = [n for u in log.since(into, back) for n in re.findall(r"\d+", u)]
+    if numbers != [AMOUNT] * len(numbers):
+        raise Failure(f"the amount field was spoken as {numbers}, not {AMOUNT}")
+
+    # Space on 計算する: the result is announced, once; the focus stays, so
+    # Tab goes on to the next button.
+    pressed = log.mark()
+    press(SPACE)
+    log.wait_for("the result", lambda u: ANNOUNCEMENT in u, pressed)
+    after = log.mark()
+    press(TAB)
+    log.wait_for("抹消する, the button after 計算する", said("抹消する プッシュボタン"), after)
+    show("Space on 計算する", log.since(pressed, after))
+    times = sum(ANNOUNCEMENT in u for u in log.since(pressed))
+    if times != 1:
+        raise Failure(f"the result was announced {times} times")
+
+    # Read whole window: KP_Add twice.
+    whole = log.mark()
+    press(KP_ADD)
+    press(KP_ADD)
+    for figure in FIGURES:
+        log.wait_for(f"«{figure}» in the whole window", lambda u, f=figure: f in u, whole)
+    show("read whole window", log.since(whole))
+
+    # 詳細, three buttons on.
+    for name in ["このプログラムを閉じる", "印刷する", "お尋ね", "詳細"]:
+        mark = log.mark()
+        press(TAB)
+        log.wait_for(name, said(f"{name} プッシュボタン"), mark)
+    opened = log.mark()
+    press(SPACE)
+    box = log.wait_for("the box", lambda u: u.startswith(DETAILS_TITLE), opened)
+    log.wait_for("the box's OK button", said("OK プッシュボタン"), box)
+    dialog = wait_for("the box on the accessibility bus", lambda: next(
+        (w for w in app if w is not None and w.name == DETAILS_TITLE), None))
+    body = dialog.description
+    if not body:
+        raise Failure("the box has no description to compare its speech with")
+    closed = log.mark()
+    press(RETURN)
+    log.wait_for("詳細 again after the box closed", said("詳細 プッシュボタン"), closed)
+    spoken = log.since(opened, closed)
+    show("opening 詳細", spoken)
+    announced = next(u for u in spoken if DETAILS_TITLE in u)
+    if not announced.startswith(f"{DETAILS_TITLE} ダイアログ"):
+        raise Failure(f"the box was announced as {announced!r}, not as a dialog")
+
+    def squeezed(text):
+        return re.sub(r"\s", "", text)
+
+    times = squeezed(" ".join(spoken)).count(squeezed(body))
+    if times != 1:
+        raise Failure(f"the box's body was spoken {times} times")
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(f"usage: {sys.argv[0]} PROGRAM", file=sys.stderr)
+        return 2
+    log_path = os.environ.get("FEE_ORCA_LOG")
+    if not log_path:
+        print("orca_speech: run on scripts/with-screen-reader.sh (FEE_ORCA_LOG is not set)", file=sys.stderr)
+        return 2
+
+    Atspi.set_timeout(10000, PATIENCE_SECONDS * 1000)
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    # Given this, Qt 6.4 joins the bus but never registers its application.
+    env.pop("AT_SPI_BUS_ADDRESS", None)
+    log = SpeechLog(log_path)
+    begin = log.mark()
+    program = subprocess.Popen([sys.argv[1]], env=env)
+    try:
+        run(program, log, begin)
+    except Failure as failure:
+        print(f"orca_speech: FAIL: {failure}", file=sys.stderr)
+        return 1
+    except GLib.Error as error:
+        print(f"orca_speech: FAIL: the accessibility bus answered: {error.message}", file=sys.stderr)
+        return 1
+    finally:
+        program.terminate()
+        try:
+            program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+    print("orca_speech: Orca spoke everything as expected")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
