@@ -252,15 +252,105 @@ std::string FitFigureText(double figure, std::string_view decimalSeparator,
     return text;
 }
 
-std::string FormatFigure(double figure, std::string_view decimalSeparator)
-{
-    if (figure == 0)
-        return std::string(ZeroText);
+namespace {
 
+// The fixed form straight from the 15 digits, for the magnitudes of ordinary
+// figures: to_chars at a given precision costs as much as all the rest of a
+// batch line. The figure times a power of ten is rounded once in long
+// double, exact enough to place the 15th digit; a result too near a half,
+// where the rounding of that product could decide the digit, is left to
+// to_chars (nullptr).
+char* WriteOrdinaryFigure(double figure, char* out)
+{
+    constexpr int Digits = 15;
+    static constexpr long double PowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L, 1e9L,
+                                                  1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+    // 10^-3 to 10^14: each the exponent's upper bound, 10^(exponent + 1).
+    static constexpr double Bounds[]
+        = {1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+    const double magnitude = std::fabs(figure);
+    if (!(magnitude >= 1e-4 && magnitude < 1e14))
+        return nullptr;
+    // The decimal exponent, 10^exponent <= magnitude < 10^(exponent + 1); an
+    // exponent one off where a bound is inexact gives too many or too few
+    // digits below and goes to to_chars.
+    int exponent = -4;
+    while (magnitude >= Bounds[exponent + 4])
+        ++exponent;
+    const long double scaled = static_cast<long double>(magnitude) * PowersOfTen[Digits - 1 - exponent];
+    // Rounded in the current mode, which is to nearest; only the distance
+    // of the product from a half matters, and that is checked here.
+    const long long nearest = std::llrint(scaled);
+    const long double uncertainty = 4 * scaled * std::numeric_limits<long double>::epsilon();
+    if (0.5L - std::fabs(scaled - static_cast<long double>(nearest)) <= uncertainty)
+        return nullptr;
+    std::uint64_t digits = std::uint64_t(nearest);
+    constexpr std::uint64_t Lowest = 100'000'000'000'000; // 10^14
+    if (digits == 10 * Lowest) {
+        digits = Lowest;
+        ++exponent;
+    }
+    if (digits < Lowest || digits >= 10 * Lowest)
+        return nullptr;
+
+    // Two halves in 32 bits, two digits at a time.
+    char text[Digits + 1];
+    const auto writeDigits = [](std::uint32_t value, char* end, int count) {
+        for (; count >= 2; count -= 2, value /= 100) {
+            const std::uint32_t pair = value % 100;
+            *--end = char('0' + pair % 10);
+            *--end = char('0' + pair / 10);
+        }
+        if (count)
+            *--end = char('0' + value);
+    };
+    writeDigits(std::uint32_t(digits % 100'000'000), text + Digits, 8);
+    writeDigits(std::uint32_t(digits / 100'000'000), text + Digits - 8, 7);
+    int last = Digits - 1;
+    while (last > 0 && last > exponent && text[last] == '0')
+        --last;
+
+    if (figure < 0)
+        *out++ = '-';
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = exponent + 1; i < 0; ++i)
+            *out++ = '0';
+        for (int i = 0; i <= last; ++i)
+            *out++ = text[i];
+        return out;
+    }
+    for (int i = 0; i <= exponent; ++i)
+        *out++ = text[i];
+    if (last > exponent) {
+        *out++ = '.';
+        for (int i = exponent + 1; i <= last; ++i)
+            *out++ = text[i];
+    }
+    return out;
+}
+
+} // namespace
+
+char* WriteFigure(double figure, char* out)
+{
+    if (figure == 0) {
+        for (char c : ZeroText)
+            *out++ = c;
+        return out;
+    }
+    if (char* end = WriteOrdinaryFigure(figure, out))
+        return end;
     // The general form with 15 digits is the fixed form from 1e-4 up to
     // below 1e15 and the exponent form outside it, trailing zeros dropped.
-    // 32 characters hold the longest ("-1.23456789012345e-308").
-    char buffer[32];
-    const char* end = std::to_chars(std::begin(buffer), std::end(buffer), figure, std::chars_format::general, 15).ptr;
+    // The capacity holds the longest ("-1.23456789012345e-308").
+    return std::to_chars(out, out + FigureTextCapacity, figure, std::chars_format::general, 15).ptr;
+}
+
+std::string FormatFigure(double figure, std::string_view decimalSeparator)
+{
+    char buffer[FigureTextCapacity];
+    const char* end = WriteFigure(figure, buffer);
     return Localized({buffer, std::size_t(end - buffer)}, decimalSeparator);
 }
