@@ -3,12 +3,17 @@
 #include "calc/fees.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 // The one path from an amount text to the six figure texts, shared by the
 // window, which fits each text to its field, and the command line, which
 // writes them whole.
+
+// The longest amount text taken, in UTF-16 units: far beyond any amount,
+// short enough that no input field or line of a list holds megabytes.
+inline constexpr std::size_t MaximumAmountTextLength = 100'000;
 
 // The members of FeeFigures in their order, for tables that list them.
 inline constexpr std::array<double FeeFigures::*, 6> FeeFigureMembers{
