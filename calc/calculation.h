@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/fees.h"
+#include "calc/figuretext.h"
 
 #include <array>
 #include <cstddef>
@@ -24,7 +25,7 @@ inline constexpr std::array<double FeeFigures::*, 6> FeeFigureMembers{
 // FormatFigure's text, full stop for the point, held without an allocation:
 // a batch makes six of them for every line.
 struct FigureText {
-    std::array<char, 32> characters;
+    std::array<char, FigureTextCapacity> characters;
     std::uint8_t length;
     std::string_view view() const { return {characters.data(), length}; }
 };

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -254,17 +255,36 @@ std::string FitFigureText(double figure, std::string_view decimalSeparator,
 
 namespace {
 
+// The exact product a × b as the sum of two doubles (Dekker, by Veltkamp's
+// split); needs this file's rule of no contraction into fused operations.
+struct ExactProduct {
+    double high, low;
+};
+ExactProduct Multiply(double a, double b)
+{
+    constexpr double Splitter = 134'217'729.0; // 2^27 + 1
+    const auto split = [](double x) {
+        const double c = Splitter * x;
+        const double high = c - (c - x);
+        return ExactProduct{high, x - high};
+    };
+    const ExactProduct x = split(a);
+    const ExactProduct y = split(b);
+    const double product = a * b;
+    const double error = ((x.high * y.high - product) + x.high * y.low + x.low * y.high) + x.low * y.low;
+    return {product, error};
+}
+
 // The fixed form straight from the 15 digits, for the magnitudes of ordinary
 // figures: to_chars at a given precision costs as much as all the rest of a
-// batch line. The figure times a power of ten is rounded once in long
-// double, exact enough to place the 15th digit; a result too near a half,
-// where the rounding of that product could decide the digit, is left to
-// to_chars (nullptr).
+// batch line. The figure times a power of ten is formed exactly; a product
+// within a hair of a half, where ties and the last rounding would need care,
+// is left to to_chars (nullptr).
 char* WriteOrdinaryFigure(double figure, char* out)
 {
     constexpr int Digits = 15;
-    static constexpr long double PowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L, 1e9L,
-                                                  1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+    static constexpr double PowersOfTen[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     // 10^-3 to 10^14: each the exponent's upper bound, 10^(exponent + 1).
     static constexpr double Bounds[]
         = {1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
@@ -277,13 +297,18 @@ char* WriteOrdinaryFigure(double figure, char* out)
     int exponent = -4;
     while (magnitude >= Bounds[exponent + 4])
         ++exponent;
-    const long double scaled = static_cast<long double>(magnitude) * PowersOfTen[Digits - 1 - exponent];
-    // Rounded in the current mode, which is to nearest; only the distance
-    // of the product from a half matters, and that is checked here.
-    const long long nearest = std::llrint(scaled);
-    const long double uncertainty = 4 * scaled * std::numeric_limits<long double>::epsilon();
-    if (0.5L - std::fabs(scaled - static_cast<long double>(nearest)) <= uncertainty)
+
+    // Below 2^51, adding and taking away 2^52 rounds to a whole number.
+    const ExactProduct scaled = Multiply(magnitude, PowersOfTen[Digits - 1 - exponent]);
+    constexpr double Rounder = 4'503'599'627'370'496.0; // 2^52
+    double nearest = (scaled.high + Rounder) - Rounder;
+    const double fraction = (scaled.high - nearest) + scaled.low;
+    if (std::fabs(std::fabs(fraction) - 0.5) < 1e-3)
         return nullptr;
+    if (fraction > 0.5)
+        nearest += 1;
+    else if (fraction < -0.5)
+        nearest -= 1;
     std::uint64_t digits = std::uint64_t(nearest);
     constexpr std::uint64_t Lowest = 100'000'000'000'000; // 10^14
     if (digits == 10 * Lowest) {
@@ -293,8 +318,10 @@ char* WriteOrdinaryFigure(double figure, char* out)
     if (digits < Lowest || digits >= 10 * Lowest)
         return nullptr;
 
-    // Two halves in 32 bits, two digits at a time.
-    char text[Digits + 1];
+    // Two halves in 32 bits, two digits at a time; then copies of a fixed
+    // size, which the room of FigureTextCapacity allows.
+    constexpr std::size_t Copied = Digits + 1;
+    char text[2 * Copied] = {};
     const auto writeDigits = [](std::uint32_t value, char* end, int count) {
         for (; count >= 2; count -= 2, value /= 100) {
             const std::uint32_t pair = value % 100;
@@ -313,22 +340,17 @@ char* WriteOrdinaryFigure(double figure, char* out)
     if (figure < 0)
         *out++ = '-';
     if (exponent < 0) {
-        *out++ = '0';
-        *out++ = '.';
-        for (int i = exponent + 1; i < 0; ++i)
-            *out++ = '0';
-        for (int i = 0; i <= last; ++i)
-            *out++ = text[i];
-        return out;
+        std::memcpy(out, "0.000", 5);
+        out += 1 - exponent;
+        std::memcpy(out, text, Copied);
+        return out + last + 1;
     }
-    for (int i = 0; i <= exponent; ++i)
-        *out++ = text[i];
-    if (last > exponent) {
-        *out++ = '.';
-        for (int i = exponent + 1; i <= last; ++i)
-            *out++ = text[i];
-    }
-    return out;
+    std::memcpy(out, text, Copied);
+    if (last == exponent)
+        return out + exponent + 1;
+    out[exponent + 1] = '.';
+    std::memcpy(out + exponent + 2, text + exponent + 1, Copied);
+    return out + last + 2;
 }
 
 } // namespace

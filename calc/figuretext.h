@@ -34,8 +34,9 @@ double ParseAmount(std::u16string_view text);
 std::string FormatFigure(double figure, std::string_view decimalSeparator = ".");
 
 // FormatFigure's text with the full stop, written to out without an
-// allocation; returns its end. It is never longer than FigureTextCapacity.
-inline constexpr std::size_t FigureTextCapacity = 32;
+// allocation; returns its end. It may write, though not use, up to
+// FigureTextCapacity characters.
+inline constexpr std::size_t FigureTextCapacity = 40;
 char* WriteFigure(double figure, char* out);
 
 // The figure's text for a field that may be too narrow for it: FormatFigure's

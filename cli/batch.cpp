@@ -137,13 +137,21 @@ std::string_view AppendCsvRow(std::string_view line, bool withTax, std::u16strin
         try {
             const Calculation calculation = CalculateAmountText(scratch, withTax);
             AppendAmount(calculation.amount, out);
-            out += withTax ? ",1" : ",0";
+            // The figures through a buffer of known size: appending each
+            // short text on its own costs as much as the calculation.
+            char figures[std::size(calculation.texts) * (FigureTextCapacity + 1) + 8];
+            char* end = figures;
+            *end++ = ',';
+            *end++ = withTax ? '1' : '0';
             for (const FigureText& text : calculation.texts) {
-                out += ',';
-                out += text.view();
+                *end++ = ',';
+                std::memcpy(end, text.characters.data(), FigureTextCapacity);
+                end += text.length;
             }
-            out += ',';
-            out += RowEnd;
+            *end++ = ',';
+            for (char c : RowEnd)
+                *end++ = c;
+            out.append(figures, end);
             return {};
         } catch (const FeeArithmeticError&) {
             error = TooLargeError;
