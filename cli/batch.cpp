@@ -68,9 +68,9 @@ void AppendField(std::string_view field, std::string& out)
     out += '"';
 }
 
-void Report(std::string_view message)
+void Report(std::string_view message, std::FILE* messages = stderr)
 {
-    std::fprintf(stderr, "%.*s: %.*s\n", int(ProgramName.size()), ProgramName.data(), int(message.size()),
+    std::fprintf(messages, "%.*s: %.*s\n", int(ProgramName.size()), ProgramName.data(), int(message.size()),
                  message.data());
 }
 
@@ -163,7 +163,8 @@ std::string_view AppendCsvRow(std::string_view line, bool withTax, std::u16strin
     return error;
 }
 
-int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, bool withTax, bool byteOrderMark)
+int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* messages, bool withTax,
+             bool byteOrderMark)
 {
     constexpr std::size_t ChunkSize = 1 << 16;
     std::vector<char> chunk(ChunkSize);
@@ -171,7 +172,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, bool wit
     // A file that cannot be read (a directory, say) fails its first read:
     // said before anything is written.
     if (std::ferror(in)) {
-        Report("cannot read " + std::string(inputName) + ": " + std::strerror(errno));
+        Report("cannot read " + std::string(inputName) + ": " + std::strerror(errno), messages);
         return 2;
     }
 
@@ -201,7 +202,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, bool wit
         const std::string_view error = AppendCsvRow(line, withTax, scratch, output);
         if (!error.empty()) {
             refused = true;
-            Report("line " + std::to_string(lineNumber) + ": " + std::string(error));
+            Report("line " + std::to_string(lineNumber) + ": " + std::string(error), messages);
         }
     };
     const auto carry = [&](std::string_view part) {
@@ -231,7 +232,8 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, bool wit
             const int error = errno;
             Write(out, output);
             Report("cannot read " + std::string(inputName) + " after line " + std::to_string(lineNumber) + ": "
-                   + std::strerror(error));
+                       + std::strerror(error),
+                   messages);
             return 2;
         }
     }

@@ -22,9 +22,10 @@ std::string_view AppendCsvRow(std::string_view line, bool withTax, std::u16strin
 
 // Reads amount texts from in, one a line, and streams their CSV to out.
 // Returns the exit status: 0, 1 when a line was refused (each said on
-// standard error with its line number), 2 when in cannot be read (said
-// before any output) or out cannot be written.
-int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, bool withTax, bool byteOrderMark);
+// messages with its line number), 2 when in cannot be read (said before any
+// output) or out cannot be written.
+int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* messages, bool withTax,
+             bool byteOrderMark);
 
 // Prints the amount as read and its six figures, one a line, with their
 // headings and units. Returns 0, 1 when the amount is refused, 2 when

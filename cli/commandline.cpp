@@ -138,13 +138,13 @@ bool IsSet(const char* variable)
 int RunBatchOn(const char* file, bool tax, bool bom)
 {
     if (std::string_view(file) == "-")
-        return RunBatch(stdin, "standard input", stdout, tax, bom);
+        return RunBatch(stdin, "standard input", stdout, stderr, tax, bom);
     std::FILE* in = std::fopen(file, "rb");
     if (!in) {
         std::fprintf(stderr, "feecalc: cannot read %s: %s\n", file, std::strerror(errno));
         return UsageStatus;
     }
-    const int status = RunBatch(in, file, stdout, tax, bom);
+    const int status = RunBatch(in, file, stdout, stderr, tax, bom);
     std::fclose(in);
     return status;
 }

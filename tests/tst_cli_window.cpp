@@ -45,7 +45,7 @@ Run RunProgram(const QStringList& arguments, const QByteArray& input = {})
 const struct {
     QString field, heading, unit;
 } Fields[] = {
-    {u"Label5"_s, u"Label3"_s, u"円"_s},   {u"Label11"_s, u"Label9"_s, u"Label17"_s},
+    {u"Label5"_s, u"Label3"_s, u"円"_s},        {u"Label11"_s, u"Label9"_s, u"Label17"_s},
     {u"Label15"_s, u"Label13"_s, u"Label19"_s}, {u"Label6"_s, u"Label4"_s, u"Label7"_s},
     {u"Label12"_s, u"Label10"_s, u"Label18"_s}, {u"Label16"_s, u"Label14"_s, u"Label21"_s},
 };
