@@ -275,6 +275,23 @@ ExactProduct Multiply(double a, double b)
     return {product, error};
 }
 
+// Drops Zeros trailing zeros of the digits where they have them; the
+// divisor is a constant, which the compiler turns into a multiplication.
+template<int Zeros>
+void DropTrailingZeros(std::uint64_t& digits, int& count)
+{
+    constexpr std::uint64_t Unit = [] {
+        std::uint64_t unit = 1;
+        for (int i = 0; i < Zeros; ++i)
+            unit *= 10;
+        return unit;
+    }();
+    if (count >= Zeros && digits % Unit == 0) {
+        digits /= Unit;
+        count -= Zeros;
+    }
+}
+
 // The fixed form straight from the 15 digits, for the magnitudes of ordinary
 // figures: to_chars at a given precision costs as much as all the rest of a
 // batch line. The figure times a power of ten is formed exactly; a product
@@ -318,39 +335,53 @@ char* WriteOrdinaryFigure(double figure, char* out)
     if (digits < Lowest || digits >= 10 * Lowest)
         return nullptr;
 
-    // Two halves in 32 bits, two digits at a time; then copies of a fixed
-    // size, which the room of FigureTextCapacity allows.
-    constexpr std::size_t Copied = Digits + 1;
-    char text[2 * Copied] = {};
-    const auto writeDigits = [](std::uint32_t value, char* end, int count) {
-        for (; count >= 2; count -= 2, value /= 100) {
-            const std::uint32_t pair = value % 100;
-            *--end = char('0' + pair % 10);
-            *--end = char('0' + pair / 10);
-        }
+    if (figure < 0)
+        *out++ = '-';
+    // The whole part and the fraction as numbers, the fraction's trailing
+    // zeros dropped, each written at its place: digits written one by one
+    // and then copied on would wait on those writes.
+    std::uint64_t whole = 0;
+    int wholeDigits = 0;
+    int fractionDigits = Digits;
+    if (exponent >= 0) {
+        fractionDigits = Digits - 1 - exponent;
+        const auto unit = std::uint64_t(PowersOfTen[fractionDigits]);
+        whole = digits / unit;
+        digits %= unit;
+        wholeDigits = exponent + 1;
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = exponent + 1; i < 0; ++i)
+            *out++ = '0';
+    }
+    if (digits == 0)
+        fractionDigits = 0;
+    // At most 14 zeros, dropped 8, 4, 2 and 1 at a time.
+    DropTrailingZeros<8>(digits, fractionDigits);
+    DropTrailingZeros<4>(digits, fractionDigits);
+    DropTrailingZeros<2>(digits, fractionDigits);
+    DropTrailingZeros<1>(digits, fractionDigits);
+
+    static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    // Writes count digits of value, leading zeros included, ending at end.
+    const auto writeDigits = [](std::uint64_t value, char* end, int count) {
+        for (; count >= 2; count -= 2, value /= 100)
+            std::memcpy(end -= 2, Pairs + 2 * (value % 100), 2);
         if (count)
             *--end = char('0' + value);
     };
-    writeDigits(std::uint32_t(digits % 100'000'000), text + Digits, 8);
-    writeDigits(std::uint32_t(digits / 100'000'000), text + Digits - 8, 7);
-    int last = Digits - 1;
-    while (last > 0 && last > exponent && text[last] == '0')
-        --last;
-
-    if (figure < 0)
-        *out++ = '-';
-    if (exponent < 0) {
-        std::memcpy(out, "0.000", 5);
-        out += 1 - exponent;
-        std::memcpy(out, text, Copied);
-        return out + last + 1;
+    writeDigits(whole, out + wholeDigits, wholeDigits);
+    out += wholeDigits;
+    if (fractionDigits > 0) {
+        if (exponent >= 0)
+            *out++ = '.';
+        writeDigits(digits, out + fractionDigits, fractionDigits);
+        out += fractionDigits;
     }
-    std::memcpy(out, text, Copied);
-    if (last == exponent)
-        return out + exponent + 1;
-    out[exponent + 1] = '.';
-    std::memcpy(out + exponent + 2, text + exponent + 1, Copied);
-    return out + last + 2;
+    return out;
 }
 
 } // namespace
