@@ -226,8 +226,8 @@ int main(int argc, char** argv)
     const auto share = [wholeRun](double nanoseconds) { return 100 * nanoseconds / wholeRun; };
     std::printf("time a line: parse %.0f ns (%.0f %%), calculate %.0f ns (%.0f %%), format %.0f ns (%.0f %%), "
                 "the CSV row %.0f ns (%.0f %%), read, split, write and start %.0f ns (%.0f %%)\n",
-                parse, share(parse), calculate, share(calculate), format, share(format), assemble,
-                share(assemble), write, share(write));
+                parse, share(parse), calculate, share(calculate), format, share(format), assemble, share(assemble),
+                write, share(write));
     if (characters == 0)
         return 1;
 
