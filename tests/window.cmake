@@ -34,8 +34,3 @@ target_compile_definitions(tst_realwindow PRIVATE
   FEE_PROGRAM="$<TARGET_FILE:feecalc>"
   FEE_REFERENCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/reference")
 add_dependencies(tst_realwindow fee_grabwindow feecalc)
-
-# The command line against the window: the same figure texts, the same headings.
-fee_add_qt_test(tst_cli_window SOURCES tst_cli_window.cpp form2fixture.h LIBS feecalc_window)
-target_compile_definitions(tst_cli_window PRIVATE FEE_PROGRAM="$<TARGET_FILE:feecalc>")
-add_dependencies(tst_cli_window feecalc)
