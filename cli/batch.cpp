@@ -2,6 +2,7 @@
 
 #include "calc/calculation.h"
 #include "calc/figuretext.h"
+#include "cli/commandline.h"
 #include "cli/utf8.h"
 
 #include <algorithm>
@@ -84,12 +85,11 @@ bool Write(std::FILE* out, std::string& pending)
 int WriteError(int error)
 {
     Report(std::string("cannot write to standard output: ") + std::strerror(error));
-    return 2;
+    return UsageStatus;
 }
 
-} // namespace
-
-const std::string_view CsvHeadings[10] = {
+// The window's headings again, each with its unit.
+constexpr std::string_view CsvHeadings[] = {
     "入力",
     "経済的利益の金額（円）",
     "消費税加算",
@@ -101,6 +101,8 @@ const std::string_view CsvHeadings[10] = {
     "最高報酬金額（万円）",
     "エラー",
 };
+
+} // namespace
 
 void AppendCsvHeader(std::string& out)
 {
@@ -173,7 +175,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     // said before anything is written.
     if (std::ferror(in)) {
         Report("cannot read " + std::string(inputName) + ": " + std::strerror(errno), messages);
-        return 2;
+        return UsageStatus;
     }
 
     std::string output;
@@ -234,14 +236,14 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
             Report("cannot read " + std::string(inputName) + " after line " + std::to_string(lineNumber) + ": "
                        + std::strerror(error),
                    messages);
-            return 2;
+            return UsageStatus;
         }
     }
     if (!carried.empty() || carriedTooLong)
         row(carried, carriedTooLong);
     if (!Write(out, output) || std::fflush(out) != 0)
         return WriteError(errno);
-    return refused ? 1 : 0;
+    return refused ? RefusedStatus : 0;
 }
 
 int RunAmount(std::string_view text, bool withTax, std::FILE* out)
@@ -250,14 +252,14 @@ int RunAmount(std::string_view text, bool withTax, std::FILE* out)
     DecodeUtf8(text, decoded);
     if (decoded.size() > MaximumAmountTextLength) {
         Report("100,000文字を超える金額のため、計算できません。");
-        return 1;
+        return RefusedStatus;
     }
     Calculation calculation;
     try {
         calculation = CalculateAmountText(decoded, withTax);
     } catch (const FeeArithmeticError&) {
         Report(TooLargeError);
-        return 1;
+        return RefusedStatus;
     }
 
     std::string output;

@@ -7,9 +7,6 @@
 // The two modes without a window: one amount, printed for a person or a
 // script, and a list of amounts, one a line, to RFC 4180 CSV.
 
-// The heading of each column of the CSV, in order.
-extern const std::string_view CsvHeadings[10];
-
 // Appends the CSV header line.
 void AppendCsvHeader(std::string& out);
 
