@@ -1,5 +1,6 @@
 #include "calc/figuretext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -302,17 +303,21 @@ char* WriteOrdinaryFigure(double figure, char* out)
     constexpr int Digits = 15;
     static constexpr double PowersOfTen[]
         = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-    // 10^-3 to 10^14: each the exponent's upper bound, 10^(exponent + 1).
+    // 10^-4 to 10^14, for the decimal exponent's bounds.
     static constexpr double Bounds[]
-        = {1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+        = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
     const double magnitude = std::fabs(figure);
     if (!(magnitude >= 1e-4 && magnitude < 1e14))
         return nullptr;
-    // The decimal exponent, 10^exponent <= magnitude < 10^(exponent + 1); an
-    // exponent one off where a bound is inexact gives too many or too few
-    // digits below and goes to to_chars.
-    int exponent = -4;
-    while (magnitude >= Bounds[exponent + 4])
+    // The decimal exponent, 10^exponent <= magnitude < 10^(exponent + 1):
+    // the binary exponent times log10(2) (1233 / 4096) gives it or one less.
+    // One off, where a bound is inexact, gives too many or too few digits
+    // below and goes to to_chars.
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binaryExponent = int(bits >> 52) - 1023;
+    int exponent = std::max((binaryExponent * 1233) >> 12, -4);
+    if (magnitude >= Bounds[exponent + 5])
         ++exponent;
 
     // Below 2^51, adding and taking away 2^52 rounds to a whole number.

@@ -56,7 +56,10 @@ void AppendAmount(double amount, std::string& out)
 // its quotes doubled.
 void AppendField(std::string_view field, std::string& out)
 {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    // One pass over the field; find_first_of would search the four
+    // characters for each of its characters.
+    const auto special = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
+    if (std::none_of(field.begin(), field.end(), special)) {
         out += field;
         return;
     }
