@@ -1,4 +1,4 @@
-#include "app/commandline.h"
+#include "cli/commandline.h"
 #include "window/form2.h"
 #include "window/translation.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -51,6 +52,12 @@ AmountReading ReadAmount(std::u16string_view text);
 // replaces the full stop. Infinity and NaN, which no figure is, give the
 // texts of std::to_chars ("inf", "-inf", "nan").
 std::string FormatFigure(double figure, std::string_view decimalSeparator = ".");
+
+// FormatFigure's text with the full stop, written to out without an
+// allocation; returns its end. It may write, though not use, up to
+// FigureTextCapacity characters.
+inline constexpr std::size_t FigureTextCapacity = 40;
+char* WriteFigure(double figure, char* out);
 
 // The figure's text for a field that may be too narrow for it: FormatFigure's
 // text when fits accepts it; otherwise the figure rounded to nearest at fewer

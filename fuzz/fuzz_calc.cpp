@@ -1,10 +1,14 @@
 // Feeds arbitrary bytes, read as UTF-8 text, through the amount parse and
-// the exact reading beside it, the fee calculation and the figure text, and aborts when something that must
+// the exact reading beside it, the fee calculation and the figure text, and
+// as a list through the batch's CSV, and aborts when something that must
 // always hold does not.
 
 #include "calc/breakdown.h"
+#include "calc/calculation.h"
 #include "calc/fees.h"
 #include "calc/figuretext.h"
+#include "cli/batch.h"
+#include "cli/utf8.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -187,10 +192,137 @@ void CheckFigure(double figure)
         Fail("the separator only replaces the point", text);
 }
 
+// RFC 4180 records: fields split at commas, quoted fields with doubled
+// quotes, each record ended by CRLF. Empty when the text is not such CSV.
+std::vector<std::vector<std::string>> ReadCsv(std::string_view text)
+{
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record(1);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::string& field = record.back();
+        if (text[i] == '"' && field.empty()) {
+            for (++i;; ++i) {
+                if (i >= text.size())
+                    return {};
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"')
+                        ++i;
+                    else
+                        break;
+                }
+                field += text[i];
+            }
+            ++i;
+            if (i < text.size() && text[i] != ',' && text[i] != '\r')
+                return {};
+            continue;
+        }
+        if (text[i] == ',') {
+            record.emplace_back();
+            ++i;
+        } else if (text[i] == '\r') {
+            if (i + 1 >= text.size() || text[i + 1] != '\n')
+                return {};
+            records.push_back(record);
+            record.assign(1, {});
+            i += 2;
+        } else if (text[i] == '"' || text[i] == '\n') {
+            return {};
+        } else {
+            field += text[i++];
+        }
+    }
+    if (record.size() != 1 || !record[0].empty())
+        return {}; // the last record has no CRLF
+    return records;
+}
+
+// The bytes as a list: a header, then one row per line, in order, each
+// with the line's text and its figures, or empty figures and an error.
+void CheckBatch(std::string_view input)
+{
+    std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "rb");
+    char* output = nullptr;
+    std::size_t outputSize = 0;
+    std::FILE* out = open_memstream(&output, &outputSize);
+    if (!in || !out)
+        Fail("memory streams open");
+    static std::FILE* const messages = std::fopen("/dev/null", "w");
+    const int status = RunBatch(in, "input", out, messages, false, false);
+    std::fclose(in);
+    std::fclose(out);
+    const std::string csv(output, outputSize);
+    std::free(output);
+
+    std::vector<std::string_view> lines;
+    for (std::string_view rest = input; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    const auto records = ReadCsv(csv);
+    if (records.size() != lines.size() + 1)
+        Fail("one row per line", csv);
+    bool refused = false;
+    std::u16string decoded;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::vector<std::string>& row = records[i + 1];
+        if (row.size() != 10)
+            Fail("ten columns", row.empty() ? std::string() : row[0]);
+        std::string_view line = lines[i];
+        if (i == 0 && line.starts_with("\xEF\xBB\xBF"))
+            line.remove_prefix(3);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        const bool wellFormed = ::DecodeUtf8(line, decoded);
+        std::string shown;
+        AppendUtf8(decoded, shown);
+        if (wellFormed != (shown == line))
+            Fail("well-formed UTF-8 goes out as it came", row[0]);
+        const bool tooLong = decoded.size() > MaximumAmountTextLength;
+        if (row[0] != (tooLong ? std::string() : shown))
+            Fail("the row holds its line", row[0]);
+        if (tooLong) {
+            refused = true;
+            if (row[9].empty() || !row[3].empty())
+                Fail("a line too long is refused");
+            continue;
+        }
+        try {
+            const Calculation calculation = CalculateAmountText(decoded, false);
+            for (std::size_t k = 0; k < 6; ++k) {
+                if (row[3 + k] != FormatFigure(calculation.figures.*FeeFigureMembers[k]))
+                    Fail("the row's figures are FormatFigure's", row[3 + k]);
+            }
+            if (!row[9].empty() || ParseAmount(Widen(row[1])) != calculation.amount)
+                Fail("the amount as read reads back to the amount", row[1]);
+        } catch (const FeeArithmeticError&) {
+            refused = true;
+            if (row[9].empty() || !row[3].empty() || !row[1].empty())
+                Fail("an amount too large is refused");
+        }
+    }
+    if (status != (refused ? 1 : 0))
+        Fail("the status says whether a line was refused");
+}
+
+// The batch's decoder against the lenient one above.
+void CheckDecoder(const std::uint8_t* data, std::size_t size)
+{
+    std::u16string decoded;
+    ::DecodeUtf8({reinterpret_cast<const char*>(data), size}, decoded);
+    if (decoded != DecodeUtf8(data, size))
+        Fail("the batch decodes UTF-8 as a text box does");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    CheckDecoder(data, size);
+    CheckBatch({reinterpret_cast<const char*>(data), size});
+
     const std::u16string text = DecodeUtf8(data, size);
     const double amount = ParseAmount(text);
     if (std::isnan(amount))

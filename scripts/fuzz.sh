@@ -14,11 +14,13 @@ log="$build/fuzz.log"
 [ -x "$fuzzer" ] || { echo "fuzz.sh: $fuzzer not built" >&2; exit 1; }
 mkdir -p "$corpus" "$artifacts"
 
-# Seeds: texts as users type them, and the edges of the parse.
+# Seeds: texts as users type them, the edges of the parse, and a list as
+# the batch reads it.
 seed=0
 for text in "8000000" "3,000,000" "1e400" "－５００" "- 500000" "1234567.89" ".5" \
             "1.2.3" "3E7" "5E+" "300万" "８ ０００" "1e-400" "&H10" "29999999" "-3000000" \
-            "８，０００，０００" "八百万" "1億2,345万6,789円" "¥-500" "1.1万" "5千万" "12,34"; do
+            "８，０００，０００" "八百万" "1億2,345万6,789円" "¥-500" "1.1万" "5千万" "12,34" \
+            $'\xEF\xBB\xBF8000000\r\n1e400\r\n"3,000,000"\n\n5\xFF\xE3\x81' ; do
   printf '%s' "$text" > "$corpus/seed-$seed"
   seed=$((seed + 1))
 done

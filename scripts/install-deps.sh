@@ -10,6 +10,8 @@ packages=(
   # the toolkit's own texts in Japanese (はい/いいえ, the edit menu)
   qt6-translations-l10n
   libbenchmark-dev
+  # the batch benchmark's baseline
+  mawk
   # fonts: the Japanese Gothic face the window is drawn in
   fonts-ipafont-gothic fontconfig
   # real window, screenshots, print queue, page rasterising

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the program with --help, --version and options it does not know, and
-# checks what it prints where, and its exit status. None of these opens the
-# window, so no display is needed.
+# Runs the program from the command line as a script would: --help,
+# --version, wrong command lines, one amount, lists of amounts, and the window
+# where there is no display. Checks what it prints where, and its exit
+# status. No case opens a window.
 #
 #   scripts/test-command-line.sh PROGRAM VERSION
 set -uo pipefail
@@ -15,14 +16,15 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# check ARGS STATUS STDOUT_PATTERN STDERR_PATTERN: an empty pattern means the
-# stream must be empty; patterns are extended regular expressions on the whole
-# text, newlines included (less any final ones).
+# check ARGS STATUS STDOUT_PATTERN STDERR_PATTERN [STDIN]: an empty pattern
+# means the stream must be empty; patterns are extended regular expressions
+# on the whole text, newlines included (less any final ones). ARGS are split
+# at blanks. Standard input is STDIN, or empty.
 check() {
-  local args=$1 want_status=$2 want_out=$3 want_err=$4 status=0 out err
+  local args=$1 want_status=$2 want_out=$3 want_err=$4 input=${5-} status=0 out err
   # Nothing may wait for a window: a hang ends after 10 s and fails.
   # shellcheck disable=SC2086
-  timeout 10 "$program" $args >"$scratch/out" 2>"$scratch/err" || status=$?
+  printf '%s' "$input" | timeout 10 "$program" $args >"$scratch/out" 2>"$scratch/err" || status=$?
   out=$(cat "$scratch/out")
   err=$(cat "$scratch/err")
   echo "--- feecalc $args: exit status $status"
@@ -41,16 +43,163 @@ check() {
   fi
 }
 
-usage='Usage: feecalc \[--help \| --version\]'$'\n''.*'$'\n''  -h, --help  .*'$'\n''  -v, --version  [^'$'\n'']*$'
-check --help 0 "^$usage" ""
-check -h 0 "^$usage" ""
-check -help 0 "^$usage" ""
+# exact ARGS STATUS STDOUT STDERR_PATTERN [STDIN]: standard output must be
+# STDOUT byte for byte (CR and a byte order mark included).
+exact() {
+  local args=$1 want_status=$2 want_out=$3 want_err=$4 input=${5-}
+  printf '%s' "$want_out" >"$scratch/want"
+  # shellcheck disable=SC2086
+  printf '%s' "$input" | timeout 10 "$program" $args >"$scratch/out" 2>"$scratch/err"
+  local status=$?
+  echo "--- feecalc $args: exit status $status"
+  sed 's/^/stderr: /' "$scratch/err"
+  [ "$status" -eq "$want_status" ] || fail "feecalc $args: exit status $status, not $want_status"
+  cmp -s "$scratch/want" "$scratch/out" || {
+    diff <(od -c "$scratch/want") <(od -c "$scratch/out") | head -20
+    fail "feecalc $args: standard output is not the expected text"
+  }
+  if [ -z "$want_err" ]; then
+    [ -s "$scratch/err" ] && fail "feecalc $args: printed on standard error"
+  else
+    [[ $(cat "$scratch/err") =~ $want_err ]] || fail "feecalc $args: standard error does not match '$want_err'"
+  fi
+}
+
+# --help, --version and wrong command lines.
+usage='^Usage: feecalc \[--help \| --version\]'$'\n''       feecalc --amount TEXT \[--tax\]'$'\n''       feecalc --batch FILE \[--tax\] \[--bom\]'$'\n'
+check --help 0 "$usage"'.*  --bom  .*Examples:.*Exit status:' ""
+check -h 0 "$usage" ""
+check -help 0 "$usage" ""
 check --version 0 "^feecalc ${version//./\\.}\$" ""
 check -v 0 "^feecalc ${version//./\\.}\$" ""
-# One line that names the option, then the usage.
-check --bogus 2 "" "^feecalc: Unknown option 'bogus'\."$'\n\n'"$usage"
-check "-x --help" 2 "" "^feecalc: Unknown option 'x'\."$'\n\n'"$usage"
-check --version=2 2 "" "^feecalc: Unexpected value after '--version'\."$'\n\n'"$usage"
+# One line that names the fault, then the usage.
+check --bogus 2 "" "^feecalc: Unknown option 'bogus'\."$'\n\n'"${usage:1}"
+check "-x --help" 2 "" "^feecalc: Unknown option 'x'\."$'\n\n'"${usage:1}"
+check --version=2 2 "" "^feecalc: Unexpected value after '--version'\."$'\n\n'"${usage:1}"
+check "8000000" 2 "" "^feecalc: Unexpected argument '8000000'\."$'\n\n'"${usage:1}"
+check "--amount 1 extra" 2 "" "^feecalc: Unexpected argument 'extra'\."
+check "--batch - --amount 1" 2 "" "^feecalc: Options '--amount' and '--batch' cannot be used together\."
+check --amount 2 "" "^feecalc: Missing value after '--amount'\."
+check --tax 2 "" "^feecalc: Option '--tax' needs '--amount' or '--batch'\."
+check "--amount 1 --bom" 2 "" "^feecalc: Option '--bom' needs '--batch'\."
 
-[ $failures -eq 0 ] && echo "OK: --help, --version and unknown options"
+# Output that cannot be written is a failure, said on standard error.
+for args in --help --version "--amount 8000000" "--batch -"; do
+  status=0
+  # shellcheck disable=SC2086
+  printf '1\n' | timeout 10 "$program" $args >/dev/full 2>"$scratch/err" || status=$?
+  echo "--- feecalc $args >/dev/full: exit status $status"
+  [ "$status" -eq 2 ] || fail "feecalc $args >/dev/full: exit status $status, not 2"
+  [[ $(cat "$scratch/err") =~ ^feecalc:\ cannot\ write\ to\ standard\ output:\ No\ space\ left\ on\ device$ ]] \
+    || fail "feecalc $args >/dev/full: standard error is '$(cat "$scratch/err")'"
+done
+
+# One amount: the amount as read and the six figures, whole, full stop.
+amount_8000000_tax='経済的利益の金額 8000000 円
+標準着手金額 53.9 万円
+最低着手金額 37.73 万円
+最高着手金額 70.07 万円
+標準報酬金額 107.8 万円
+最低報酬金額 75.46 万円
+最高報酬金額 140.14 万円
+'
+exact "--amount 8000000" 0 '経済的利益の金額 8000000 円
+標準着手金額 49 万円
+最低着手金額 34.3 万円
+最高着手金額 63.7 万円
+標準報酬金額 98 万円
+最低報酬金額 68.6 万円
+最高報酬金額 127.4 万円
+' ""
+exact "--amount 8000000 --tax" 0 "$amount_8000000_tax" ""
+exact "--tax --amount=8000000" 0 "$amount_8000000_tax" ""
+# Whole texts, never fitted; the decimal point is a full stop in any locale.
+LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 exact "--amount 1234567.891234" 0 '経済的利益の金額 1234567.891234 円
+標準着手金額 9.876543129872 万円
+最低着手金額 6.9135801909104 万円
+最高着手金額 12.8395060688336 万円
+標準報酬金額 19.753086259744 万円
+最低報酬金額 13.8271603818208 万円
+最高報酬金額 25.6790121376672 万円
+' ""
+exact "--amount -500000" 0 '経済的利益の金額 -500000 円
+標準着手金額 -4 万円
+最低着手金額 -2.8 万円
+最高着手金額 -5.2 万円
+標準報酬金額 -8 万円
+最低報酬金額 -5.6 万円
+最高報酬金額 -10.4 万円
+' ""
+check "--amount 1e400" 1 "" "^feecalc: 金額が大きすぎるか正しくないため、計算できません。$"
+
+# Lists: the header, then one row per line, in order, CRLF rows.
+header='入力,経済的利益の金額（円）,消費税加算,標準着手金額（万円）,最低着手金額（万円）,最高着手金額（万円）,標準報酬金額（万円）,最低報酬金額（万円）,最高報酬金額（万円）,エラー'$'\r\n'
+rows_plain='8000000,8000000,0,49,34.3,63.7,98,68.6,127.4,'$'\r\n''3000000円,3000000,0,24,16.8,31.2,48,33.6,62.4,'$'\r\n'
+rows_tax='8000000,8000000,1,53.9,37.73,70.07,107.8,75.46,140.14,'$'\r\n''3000000円,3000000,1,26.4,18.48,34.32,52.8,36.96,68.64,'$'\r\n'
+exact "--batch -" 0 "$header$rows_plain" "" $'8000000\n3000000円\n'
+exact "--batch - --tax" 0 "$header$rows_tax" "" $'8000000\n3000000円\n'
+# CRLF line ends, a byte order mark, no line end at the end.
+exact "--batch -" 0 "$header$rows_plain" "" $'\xEF\xBB\xBF8000000\r\n3000000円'
+# --bom puts one before the header.
+exact "--batch - --bom" 0 $'\xEF\xBB\xBF'"$header$rows_plain" "" $'8000000\n3000000円\n'
+# Fields with commas and quotes are quoted (digit groups read as written); an empty line is the amount 0.
+exact "--batch -" 0 "$header"'"3,000,000",3000000,0,24,16.8,31.2,48,33.6,62.4,'$'\r\n'',0,0,0,0,0,0,0,0,'$'\r\n''"5""",5,0,4e-05,2.8e-05,5.2e-05,8e-05,5.6e-05,0.000104,'$'\r\n' "" \
+  $'3,000,000\n\n5"\n'
+# Bytes that are not UTF-8 go out as U+FFFD, so the CSV stays UTF-8.
+exact "--batch -" 0 "$header"$'7\xEF\xBF\xBD,7,0,5.6e-05,3.92e-05,7.28e-05,0.000112,7.84e-05,0.0001456,\r\n' "" $'7\xFF\n'
+
+# A refused line in the middle keeps its row, with empty figures and the
+# error; each is said on standard error with its line number; the rest goes
+# on, and the status is 1 at the end.
+too_large_row='1e400,,0,,,,,,,金額が大きすぎるか正しくないため、計算できません。'$'\r\n'
+too_long_row=',,1,,,,,,,100,000文字を超える行のため、計算できません。'$'\r\n'
+# 8000000 and blanks, which the parse skips: 100,001 characters.
+long_line=8000000$(printf '%*s' 99994 '')
+exact "--batch -" 1 "$header${rows_plain%%$'\r\n'*}"$'\r\n'"$too_large_row${rows_plain#*$'\r\n'}" \
+  "^feecalc: line 2: 金額が大きすぎるか正しくないため、計算できません。$" $'8000000\n1e400\n3000000円\n'
+exact "--batch - --tax" 1 "$header$too_long_row$rows_tax$too_long_row" \
+  "^feecalc: line 1: 100,000文字を超える行のため、計算できません。"$'\n'"feecalc: line 4: 100,000文字を超える行のため、計算できません。$" \
+  "$long_line"$'\n8000000\n3000000円\n'"$long_line"
+# 100,000 characters are taken, in the window's field and here.
+printf "%s" "${long_line%?}" >"$scratch/longest"
+status=0
+"$program" --batch "$scratch/longest" >"$scratch/out" 2>"$scratch/err" || status=$?
+echo "--- feecalc --batch (a line of 100,000 characters): exit status $status"
+if ! { [ "$status" -eq 0 ] && [ ! -s "$scratch/err" ] && [ "$(wc -l <"$scratch/out")" -eq 2 ] \
+  && grep -q ',8000000,0,49,34.3,63.7,98,68.6,127.4,' "$scratch/out"; }; then
+  fail "a line of 100,000 characters is calculated"
+fi
+
+# A file that cannot be read: one message, status 2, nothing written.
+check "--batch $scratch/missing" 2 "" "^feecalc: cannot read $scratch/missing: No such file or directory$"
+check "--batch $scratch" 2 "" "^feecalc: cannot read $scratch: Is a directory$"
+printf '8000000\r\n3000000円\r\n' >"$scratch/list"
+exact "--batch $scratch/list" 0 "$header$rows_plain" ""
+
+# No display: the two modes work, and the window says in one line what is
+# missing instead of the toolkit aborting.
+no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+status=0
+printf '8000000\n' | timeout 10 "${no_display[@]}" "$program" --batch - >"$scratch/out" 2>"$scratch/err" || status=$?
+echo "--- feecalc --batch - with no display: exit status $status"
+if ! { [ "$status" -eq 0 ] && [ ! -s "$scratch/err" ] && grep -q '^8000000,8000000,0,49,' "$scratch/out"; }; then
+  fail "feecalc --batch - with no display"
+fi
+status=0
+timeout 10 "${no_display[@]}" "$program" --amount 8000000 >"$scratch/out" 2>"$scratch/err" || status=$?
+echo "--- feecalc --amount 8000000 with no display: exit status $status"
+if ! { [ "$status" -eq 0 ] && [ ! -s "$scratch/err" ] && grep -q '^標準着手金額 49 万円$' "$scratch/out"; }; then
+  fail "feecalc --amount with no display"
+fi
+status=0
+timeout 10 "${no_display[@]}" "$program" >"$scratch/out" 2>"$scratch/err" || status=$?
+echo "--- feecalc with no display: exit status $status"
+sed 's/^/stderr: /' "$scratch/err"
+[ "$status" -eq 3 ] || fail "feecalc with no display: exit status $status, not 3"
+[ ! -s "$scratch/out" ] || fail "feecalc with no display: printed on standard output"
+if ! { [ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -q 'DISPLAY.*WAYLAND_DISPLAY' "$scratch/err"; }; then
+  fail "feecalc with no display: not one line naming DISPLAY and WAYLAND_DISPLAY"
+fi
+
+[ $failures -eq 0 ] && echo "OK: options, one amount, lists, refused lines, unreadable files, no display"
 [ $failures -eq 0 ]

@@ -22,7 +22,7 @@ set_tests_properties(package.deb PROPERTIES
   TIMEOUT 300
   LABELS "nosanitize;package")
 
-# The command line: --help, --version, unknown options. It runs the program's
+# The command line: options, one amount, lists of amounts, no display. It runs the program's
 # own code, so the sanitizer build runs it too.
 add_test(NAME app.command-line
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-command-line.sh $<TARGET_FILE:feecalc> ${PROJECT_VERSION})

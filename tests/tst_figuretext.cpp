@@ -5,7 +5,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -33,6 +37,8 @@ private slots:
     void parseAmount();
     void formatFigure_data();
     void formatFigure();
+    void sameAsStandardConversion_data();
+    void sameAsStandardConversion();
     void decimalSeparator_data();
     void decimalSeparator();
     void roundTrip_data();
@@ -233,6 +239,17 @@ void TestFigureText::formatFigure_data()
     QTest::newRow("halfway down to even") << 1234567890123.125 << "1234567890123.12";
     QTest::newRow("halfway up to even") << 1234567890123.375 << "1234567890123.38";
 
+    // Rounding that carries into a new leading digit, and the edges of the
+    // ordinary magnitudes, whose digits are placed without to_chars.
+    QTest::newRow("carries into the next digit") << 99999.99999999999 << "100000";
+    QTest::newRow("carries up to 0.01") << 0.009999999999999998 << "0.01";
+    QTest::newRow("carries up to 1e14") << 99999999999999.95 << "100000000000000";
+    QTest::newRow("1e14") << 1e14 << "100000000000000";
+    QTest::newRow("15 digits from 1e14") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("15 digits below 1e-3") << 0.000123456789012345 << "0.000123456789012345";
+    QTest::newRow("just below a half") << 9.999999999999995 << "9.99999999999999";
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << "0.3";
+
     // Where the exponent form begins, after the rounding to 15 digits.
     QTest::newRow("1e-4 is fixed") << 1e-4 << "0.0001";
     QTest::newRow("just below 1e-4 rounds to it") << std::nextafter(1e-4, 0.0) << "0.0001";
@@ -254,6 +271,40 @@ void TestFigureText::formatFigure()
     QFETCH(QString, text);
 
     QCOMPARE(Format(figure), text);
+}
+
+// The figure text is the standard conversion's 15-digit general form, for
+// figures spread over each range of magnitudes.
+void TestFigureText::sameAsStandardConversion_data()
+{
+    QTest::addColumn<double>("lowest");
+    QTest::addColumn<double>("highest");
+
+    QTest::newRow("1e-6 to 1e-4") << 1e-6 << 1e-4;
+    QTest::newRow("1e-4 to 1") << 1e-4 << 1.0;
+    QTest::newRow("1 to 1e4") << 1.0 << 1e4;
+    QTest::newRow("1e4 to 1e14") << 1e4 << 1e14;
+    QTest::newRow("1e14 to 1e16") << 1e14 << 1e16;
+}
+
+void TestFigureText::sameAsStandardConversion()
+{
+    QFETCH(double, lowest);
+    QFETCH(double, highest);
+
+    // Spread evenly in the logarithm, by a fixed sequence, both signs.
+    const double span = std::log(highest / lowest);
+    std::uint64_t state = 1;
+    for (int i = 0; i < 200'000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const double figure = (i % 2 ? -1 : 1) * lowest * std::exp(span * double(state >> 11) * 0x1p-53);
+        char buffer[32];
+        const char* end = std::to_chars(buffer, buffer + sizeof buffer, figure, std::chars_format::general, 15).ptr;
+        const std::string expected(buffer, std::size_t(end - buffer));
+        if (FormatFigure(figure) != expected)
+            QFAIL(qPrintable(Exact(figure) + u" gives "_s + QString::fromStdString(FormatFigure(figure)) + u", not "_s
+                             + QString::fromStdString(expected)));
+    }
 }
 
 void TestFigureText::decimalSeparator_data()

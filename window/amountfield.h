@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calc/calculation.h"
+
 #include <QLineEdit>
 
 // The amount field: a line edit that takes any characters, up to a length no
@@ -12,7 +14,7 @@ class AmountField : public QLineEdit
 {
     Q_OBJECT
 public:
-    static constexpr int MaximumLength = 100000;
+    static constexpr int MaximumLength = int(MaximumAmountTextLength);
 
     explicit AmountField(const QString& text, QWidget* parent = nullptr);
     ~AmountField() override;

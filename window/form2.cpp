@@ -1,5 +1,6 @@
 #include "window/form2.h"
 
+#include "calc/calculation.h"
 #include "calc/fees.h"
 #include "calc/figuretext.h"
 #include "guidance/guidance.h"
@@ -83,22 +84,38 @@ QWidget* CreateControl(const Control& control, QWidget* parent)
     return widget;
 }
 
-// Writes the figure into its field. A text too wide for the field would be
-// clipped into a different number; the field shows it rounded to what fits,
-// and the tooltip and screen readers get the whole text.
-void ShowFigure(FixedLabel* field, double figure)
+// Writes the figure's text, the command line's too, into its field. A text
+// too wide for the field would be clipped into a different number; the field
+// shows it rounded to what fits, and the tooltip and screen readers get the
+// whole text.
+void ShowFigure(FixedLabel* field, double figure, const FigureText& text)
 {
-    const std::string separator = QLocale().decimalPoint().toStdString();
-    const std::string shown = FitFigureText(figure, separator, [field](std::string_view text) {
+    const QString separator = QLocale().decimalPoint();
+    QString whole = QString::fromLatin1(text.view().data(), qsizetype(text.view().size()));
+    whole.replace(u'.', separator);
+    if (field->fitsOnOneLine(whole)) {
+        field->setText(whole, whole);
+        return;
+    }
+    const std::string shown = FitFigureText(figure, separator.toStdString(), [field](std::string_view text) {
         return field->fitsOnOneLine(QString::fromUtf8(text.data(), qsizetype(text.size())));
     });
-    field->setText(QString::fromStdString(shown), QString::fromStdString(FormatFigure(figure, separator)));
+    field->setText(QString::fromStdString(shown), whole);
 }
 
 std::u16string_view Utf16(const QString& text)
 {
     return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
 }
+
+// The fields list the figures in the order the calculation gives their texts.
+static_assert([] {
+    for (std::size_t i = 0; i < FigureFields.size(); ++i) {
+        if (FigureFields[i].figure != FeeFigureMembers[i])
+            return false;
+    }
+    return true;
+}());
 
 } // namespace
 
@@ -165,9 +182,9 @@ void Form2::createControls()
 void Form2::calculate(bool withTax)
 {
     const QString typed = m_text1->text();
-    FeeFigures figures;
+    Calculation calculation;
     try {
-        figures = CalculateFees(ParseAmount(Utf16(typed)), withTax);
+        calculation = CalculateAmountText(Utf16(typed), withTax);
     } catch (...) {
         // An amount with no figures shows none: the previous amount's
         // figures beside the new input would be read, or printed, as its own.
@@ -177,7 +194,7 @@ void Form2::calculate(bool withTax)
         throw;
     }
     for (std::size_t i = 0; i < FigureFields.size(); ++i)
-        ShowFigure(m_figureFields[i], figures.*FigureFields[i].figure);
+        ShowFigure(m_figureFields[i], calculation.figures.*FigureFields[i].figure, calculation.texts[i]);
     m_result->show(typed, withTax);
     announceStandardFigures();
 }

@@ -1,0 +1,16 @@
+#include "calc/calculation.h"
+
+#include "calc/figuretext.h"
+
+Calculation CalculateAmountText(std::u16string_view amountText, bool withTax)
+{
+    Calculation result;
+    result.amount = ParseAmount(amountText);
+    result.figures = CalculateFees(result.amount, withTax);
+    for (std::size_t i = 0; i < FeeFigureMembers.size(); ++i) {
+        FigureText& text = result.texts[i];
+        const char* end = WriteFigure(result.figures.*FeeFigureMembers[i], text.characters.data());
+        text.length = std::uint8_t(end - text.characters.data());
+    }
+    return result;
+}

@@ -1,0 +1,177 @@
+#include "cli/commandline.h"
+
+#include "cli/batch.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view Usage = R"(Usage: feecalc [--help | --version]
+       feecalc --amount TEXT [--tax]
+       feecalc --batch FILE [--tax] [--bom]
+Attorneys' fee calculator of the former fee standard, article 16.
+With no options, opens the calculator window.
+
+Options:
+  -h, --help     Show this help and exit.
+  -v, --version  Show the program's version and exit.
+  --amount TEXT  Calculate one amount in yen, read as the window reads it,
+                 and print it as read and the six figures in 万円, one a
+                 line, with the window's headings. Needs no display.
+  --batch FILE   Calculate each line of FILE (UTF-8; "-" for standard input)
+                 and write CSV (RFC 4180, UTF-8, CRLF) to standard output: a
+                 header, then one row per line, in order: the input, the
+                 amount as read, tax 0 or 1, the six figures, an error text.
+                 A refused line keeps its row, with empty figures. Needs no
+                 display.
+  --tax          With --amount or --batch: add 10 % consumption tax.
+  --bom          With --batch: begin the CSV with a UTF-8 byte order mark,
+                 which Microsoft Excel needs to read it as UTF-8;
+                 LibreOffice Calc and Google Sheets read it either way.
+
+Figures are written whole, never rounded to fit, with a full stop for the
+decimal point whatever the locale.
+
+Examples:
+  feecalc --amount 8000000 --tax
+  feecalc --batch claims.txt --bom > fees.csv
+
+Exit status: 0 done; 1 an amount or a line was refused; 2 a wrong command
+line, or a file that could not be read or written; 3 no display for the
+window (neither DISPLAY nor WAYLAND_DISPLAY is set).
+)";
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool tax = false;
+    bool bom = false;
+    const char* amount = nullptr;
+    const char* batch = nullptr;
+};
+
+int UsageError(const std::string& message)
+{
+    std::fprintf(stderr, "feecalc: %s\n\n%.*s", message.c_str(), int(Usage.size()), Usage.data());
+    return UsageStatus;
+}
+
+int Print(std::string_view text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "feecalc: cannot write to standard output: %s\n", std::strerror(errno));
+        return UsageStatus;
+    }
+    return 0;
+}
+
+// Options as long words after one dash or two ("-help" is --help, not
+// -h -e -l -p), with a value after "=" or in the next argument.
+std::optional<std::string> Parse(int argc, char* argv[], Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.size() < 2 || argument[0] != '-' || argument == "--")
+            return "Unexpected argument '" + std::string(argument) + "'.";
+        const std::string_view dashes = argument.substr(0, argument[1] == '-' ? 2 : 1);
+        std::string_view name = argument.substr(dashes.size());
+        std::optional<std::string_view> inlineValue;
+        if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+            inlineValue = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        const std::string shown = std::string(dashes) + std::string(name);
+
+        bool* flag = nullptr;
+        const char** value = nullptr;
+        if (name == "h" || name == "help")
+            flag = &options.help;
+        else if (name == "v" || name == "version")
+            flag = &options.version;
+        else if (name == "tax")
+            flag = &options.tax;
+        else if (name == "bom")
+            flag = &options.bom;
+        else if (name == "amount")
+            value = &options.amount;
+        else if (name == "batch")
+            value = &options.batch;
+        else
+            return "Unknown option '" + std::string(name) + "'.";
+
+        if (flag) {
+            if (inlineValue)
+                return "Unexpected value after '" + shown + "'.";
+            *flag = true;
+            continue;
+        }
+        if (*value)
+            return "Option '" + shown + "' given twice.";
+        if (inlineValue) {
+            *value = argv[i] + (argument.size() - inlineValue->size());
+        } else if (i + 1 < argc) {
+            *value = argv[++i]; // taken whole, so that "--amount -500000" works
+        } else {
+            return "Missing value after '" + shown + "'.";
+        }
+    }
+    if (options.amount && options.batch)
+        return "Options '--amount' and '--batch' cannot be used together.";
+    if (options.tax && !options.amount && !options.batch)
+        return "Option '--tax' needs '--amount' or '--batch'.";
+    if (options.bom && !options.batch)
+        return "Option '--bom' needs '--batch'.";
+    return std::nullopt;
+}
+
+bool IsSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+int RunBatchOn(const char* file, bool tax, bool bom)
+{
+    if (std::string_view(file) == "-")
+        return RunBatch(stdin, "standard input", stdout, stderr, tax, bom);
+    std::FILE* in = std::fopen(file, "rb");
+    if (!in) {
+        std::fprintf(stderr, "feecalc: cannot read %s: %s\n", file, std::strerror(errno));
+        return UsageStatus;
+    }
+    const int status = RunBatch(in, file, stdout, stderr, tax, bom);
+    std::fclose(in);
+    return status;
+}
+
+} // namespace
+
+std::optional<int> HandleCommandLine(int argc, char* argv[])
+{
+    Options options;
+    if (const std::optional<std::string> error = Parse(argc, argv, options))
+        return UsageError(*error);
+    if (options.help)
+        return Print(Usage);
+    if (options.version)
+        return Print("feecalc " FEECALC_VERSION "\n");
+    if (options.amount)
+        return RunAmount(options.amount, options.tax, stdout);
+    if (options.batch)
+        return RunBatchOn(options.batch, options.tax, options.bom);
+
+    // Without a display the toolkit would abort with a message of its own.
+    // A platform chosen by name (offscreen, say) may need none.
+    if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM")) {
+        std::fputs("feecalc: no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set"
+                   " (--amount and --batch need none)\n",
+                   stderr);
+        return NoDisplayStatus;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,154 @@
+// The command line and the window give the same figure texts: the real
+// program run with --amount and with --batch, beside the window's figure
+// fields after a click, for amounts whose whole texts fit the fields. The
+// command line's headings are the window's own.
+#include "form2fixture.h"
+
+#include <QLocale>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The program with no display at all, as on a server.
+Run RunProgram(const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& variable : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        environment.remove(variable);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(FEE_PROGRAM), arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    // Only a hang reaches this deadline.
+    if (!process.waitForFinished(60'000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+// Each figure field with the heading above it and the unit beside it, in
+// the order of the six figures.
+const struct {
+    QString field, heading, unit;
+} Fields[] = {
+    {u"Label5"_s, u"Label3"_s, u"円"_s},        {u"Label11"_s, u"Label9"_s, u"Label17"_s},
+    {u"Label15"_s, u"Label13"_s, u"Label19"_s}, {u"Label6"_s, u"Label4"_s, u"Label7"_s},
+    {u"Label12"_s, u"Label10"_s, u"Label18"_s}, {u"Label16"_s, u"Label14"_s, u"Label21"_s},
+};
+
+} // namespace
+
+class TestCliWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void sameFigures_data();
+    void sameFigures();
+
+private:
+    std::unique_ptr<Form2Fixture> m_form;
+};
+
+void TestCliWindow::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    m_form = std::make_unique<Form2Fixture>();
+    QVERIFY(m_form->exposed());
+}
+
+void TestCliWindow::cleanupTestCase() { m_form.reset(); }
+
+void TestCliWindow::sameFigures_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("withTax");
+    const struct {
+        const char* name;
+        QString amount;
+    } amounts[] = {
+        {"zero", u"0"_s},
+        {"100000", u"100000"_s},
+        {"fractional yen", u"100000.5"_s},
+        {"band 1 top", u"2999999"_s},
+        {"band 2 start", u"3000000"_s},
+        {"8000000", u"8000000"_s},
+        {"band 2 top", u"29999999"_s},
+        {"band 3 start", u"30000000"_s},
+        {"band 3 top", u"299999990"_s},
+        {"band 4 start", u"300000000"_s},
+        {"1e9", u"1000000000"_s},
+        {"1e12", u"1e12"_s},
+        {"negative", u"-1000000"_s},
+        {"commas", u"3,000,000"_s},
+        {"yen sign after", u"3000000円"_s},
+        {"man unit", u"300万"_s},
+        {"full-width digits", u"８００００００"_s},
+        {"blanks between", u" 8 000 000 "_s},
+        {"exponent", u"1.5e6"_s},
+    };
+    for (const auto& row : amounts) {
+        QTest::addRow("%s", row.name) << row.amount << false;
+        QTest::addRow("%s, tax", row.name) << row.amount << true;
+    }
+}
+
+void TestCliWindow::sameFigures()
+{
+    QFETCH(QString, amount);
+    QFETCH(bool, withTax);
+
+    m_form->calculate(amount, withTax ? u"Command15"_s : u"Command1"_s);
+    const QStringList window = m_form->figures();
+
+    QStringList arguments = {u"--amount"_s, amount};
+    if (withTax)
+        arguments << u"--tax"_s;
+    const Run single = RunProgram(arguments);
+    QCOMPARE(single.status, 0);
+    QCOMPARE(single.err, QByteArray());
+    const QStringList lines = QString::fromUtf8(single.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 7); // the amount, then the six figures
+    for (qsizetype i = 0; i < 6; ++i) {
+        const QStringList parts = lines[i + 1].split(u' ');
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts[0], m_form->control<FixedLabel>(Fields[i].heading)->text());
+        QCOMPARE(parts[1], window[i]);
+        QCOMPARE(parts[2], m_form->control<FixedLabel>(Fields[i].unit)->text());
+        QCOMPARE(window[i], m_form->control<FixedLabel>(Fields[i].field)->text());
+    }
+
+    // The same amount in a list, between two others: the same six texts.
+    QStringList batchArguments = {u"--batch"_s, u"-"_s};
+    if (withTax)
+        batchArguments << u"--tax"_s;
+    const Run batch = RunProgram(batchArguments, "1\n" + amount.toUtf8() + "\n2\n");
+    QCOMPARE(batch.status, 0);
+    const QStringList rows = QString::fromUtf8(batch.out).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 4); // the header and three rows
+    const QStringList header = rows[0].split(u',');
+    for (qsizetype i = 0; i < 6; ++i)
+        QCOMPARE(header[3 + i], m_form->control<FixedLabel>(Fields[i].heading)->text() + u"（万円）"_s);
+    // A comma in the input quotes its field; the figures follow it.
+    const QStringList columns = rows[2].split(u',');
+    QCOMPARE(columns.mid(columns.size() - 7, 6), window);
+    QCOMPARE(columns.last(), QString());
+}
+
+QTEST_MAIN(TestCliWindow)
+#include "tst_cli_window.moc"
