@@ -12,8 +12,8 @@ packages=(
   libbenchmark-dev
   # fonts: the Japanese Gothic face the window is drawn in
   fonts-ipafont-gothic fontconfig
-  # real window, screenshots, print queue, page rasterising
-  libxcb1-dev xvfb xauth cups cups-client cups-filters poppler-utils
+  # real window, screenshots, drags from a second client (XTest), print queue, page rasterising
+  libxcb1-dev libxcb-xtest0-dev xvfb xauth cups cups-client cups-filters poppler-utils
   # screen reader bus
   dbus at-spi2-core python3-pyatspi
   # install and package checks

@@ -8,7 +8,20 @@ fee_add_qt_test(tst_guidance_buttons SOURCES tst_guidance_buttons.cpp form2fixtu
 fee_add_qt_test(tst_accessibility SOURCES tst_accessibility.cpp form2fixture.h LIBS feecalc_window)
 fee_add_qt_test(tst_toolkit_texts SOURCES tst_toolkit_texts.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
 # Long text into the amount field by every route: kept up to the limit, refused whole beyond.
-fee_add_qt_test(tst_paste SOURCES tst_paste.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
+# A drop from another program, dragged with the X server's own pointer, runs
+# on an X server of its own.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)
+add_executable(fee_dragsource tools/dragsource.cpp)
+target_link_libraries(fee_dragsource PRIVATE Qt6::Widgets Qt6::Test)
+fee_add_qt_test(tst_paste SOURCES tst_paste.cpp form2fixture.h modalhelper.h
+  LIBS feecalc_window PkgConfig::XCB PkgConfig::XCB_XTEST)
+target_compile_definitions(tst_paste PRIVATE FEE_DRAG_SOURCE="$<TARGET_FILE:fee_dragsource>")
+add_dependencies(tst_paste fee_dragsource)
+add_test(NAME tst_paste_from_another_program
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:tst_paste> dropFromAnotherProgram)
+set_tests_properties(tst_paste_from_another_program PROPERTIES LABELS xvfb TIMEOUT 180)
 
 # The layout in logical pixels, and what fits a figure field, must hold at
 # other device-pixel ratios too.
@@ -23,8 +36,6 @@ foreach(run tst_window:1.5 tst_window:2 tst_figurefields:2)
 endforeach()
 
 # A real window: the program under Xvfb, screenshot and checks of what a person sees.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 add_executable(fee_grabwindow tools/grabwindow.cpp)
 target_link_libraries(fee_grabwindow PRIVATE Qt6::Gui PkgConfig::XCB)
 fee_add_qt_test(tst_realwindow SOURCES tst_realwindow.cpp LIBS Qt6::Gui LABELS xvfb)

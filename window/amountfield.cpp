@@ -4,6 +4,8 @@
 #include "window/controls.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QValidator>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +61,41 @@ AmountField::AmountField(const QString& text, QWidget* parent)
 }
 
 AmountField::~AmountField() { holdCursorSteady(false); }
+
+// A drop inserts at the place it lands and replaces nothing.
+bool AmountField::fits(const QMimeData* dropped) const
+{
+    return text().size() + dropped->text().size() <= MaximumLength;
+}
+
+// The program a drag comes from learns from the answers to its moves whether
+// the text was taken, and deletes it after a move that was. Its text is asked
+// for once, as it enters: from another program each ask copies all of it.
+void AmountField::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_dragFits = fits(event->mimeData());
+    QLineEdit::dragEnterEvent(event);
+}
+
+void AmountField::dragMoveEvent(QDragMoveEvent* event)
+{
+    QLineEdit::dragMoveEvent(event);
+    if (!m_dragFits) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    }
+}
+
+// A drop that comes all the same is refused by the edit, which says why.
+void AmountField::dropEvent(QDropEvent* event)
+{
+    const bool fitting = fits(event->mimeData());
+    QLineEdit::dropEvent(event);
+    if (!fitting) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    }
+}
 
 void AmountField::reportRefusal()
 {

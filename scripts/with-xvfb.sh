@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# with-xvfb.sh COMMAND [ARGS...]
+# Runs COMMAND on a private Xvfb server with a private runtime directory, as
+# an X client among others (QT_QPA_PLATFORM=xcb), and exits with its status.
+set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
+
+# shellcheck source=lib/servers.sh
+source "$(dirname "$0")/lib/servers.sh"
+
+fee_scratch fee-xvfb
+dir=$fee_scratch_dir
+
+fee_start_xvfb "$dir" 1280x1024x24 || exit 1
+export QT_QPA_PLATFORM=xcb
+mkdir -m 700 "$dir/runtime"
+export XDG_RUNTIME_DIR=$dir/runtime
+
+rc=0
+"$@" || rc=$?
+exit "$rc"
