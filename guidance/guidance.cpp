@@ -55,6 +55,21 @@ protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
+// A key held down repeats into whatever has the focus: into a box that the
+// key's first press opened, or into the next box of a sequence. Only a fresh
+// press may answer a box, so its widgets take no repeated key.
+class RepeatedKeysIgnored : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->isAutoRepeat();
+    }
+};
+
 void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::StandardButtons buttons,
               QMessageBox::StandardButton defaultButton)
 {
@@ -67,6 +82,10 @@ void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::Sta
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(buttons);
     box.setDefaultButton(defaultButton);
+    auto* repeatedKeys = new RepeatedKeysIgnored(&box);
+    box.installEventFilter(repeatedKeys);
+    for (QWidget* child : box.findChildren<QWidget*>())
+        child->installEventFilter(repeatedKeys);
     box.setWindowModality(Qt::ApplicationModal);
     // Qt names the box by its title and gives the text as its value; the
     // description carries the text too, for screen readers that read only

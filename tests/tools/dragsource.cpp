@@ -37,8 +37,7 @@ class Source : public QWidget
 public:
     explicit Source(qsizetype characters)
         : m_text(QStringLiteral("1234567890").repeated(characters / 10 + 1).left(characters))
-    {
-    }
+    { }
 
 protected:
     void mousePressEvent(QMouseEvent*) override
