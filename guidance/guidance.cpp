@@ -55,9 +55,6 @@ protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
-// A key held down repeats into whatever has the focus: into a box that the
-// key's first press opened, or into the next box of a sequence. Only a fresh
-// press may answer a box, so its widgets take no repeated key.
 class RepeatedKeysIgnored : public QObject
 {
 public:
@@ -82,10 +79,7 @@ void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::Sta
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(buttons);
     box.setDefaultButton(defaultButton);
-    auto* repeatedKeys = new RepeatedKeysIgnored(&box);
-    box.installEventFilter(repeatedKeys);
-    for (QWidget* child : box.findChildren<QWidget*>())
-        child->installEventFilter(repeatedKeys);
+    IgnoreRepeatedKeys(box);
     box.setWindowModality(Qt::ApplicationModal);
     // Qt names the box by its title and gives the text as its value; the
     // description carries the text too, for screen readers that read only
@@ -94,6 +88,17 @@ void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::Sta
 }
 
 } // namespace
+
+// A key held down repeats into whatever has the focus: into the box that the
+// key's first press opened, or into the next box of a sequence. Each widget
+// of the box swallows the repeats, as the focused button would take them.
+void IgnoreRepeatedKeys(QWidget& box)
+{
+    auto* repeatedKeys = new RepeatedKeysIgnored(&box);
+    box.installEventFilter(repeatedKeys);
+    for (QWidget* child : box.findChildren<QWidget*>())
+        child->installEventFilter(repeatedKeys);
+}
 
 void ShowGuidance(const GuidanceMessage& message, QWidget* parent)
 {

@@ -3,6 +3,7 @@
 #include "form2fixture.h"
 #include "guidance/guidance.h"
 #include "modalhelper.h"
+#include "window/errorreport.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -155,46 +156,55 @@ void TestGuidanceButtons::inquiryAnswers()
 
 void TestGuidanceButtons::heldKey_data()
 {
+    QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("button");
     QTest::addColumn<Key>("key");
     QTest::addColumn<Opens>("opens");
-    QTest::addColumn<QList<const GuidanceMessage*>>("boxes");
-    using Boxes = QList<const GuidanceMessage*>;
+    QTest::addColumn<QStringList>("boxes"); // their texts, in order
+
     const Key returnKey{Qt::Key_Return, Qt::NoModifier, u"\r"_s};
     const Key enter{Qt::Key_Enter, Qt::KeypadModifier, u"\r"_s};
     const Key space{Qt::Key_Space, Qt::NoModifier, u" "_s};
-    const Boxes details{&DetailsGuidance};
-    QTest::newRow("Return on Command5") << u"Command5"_s << returnKey << Opens::OnPress << details;
-    QTest::newRow("keypad Enter on Command5") << u"Command5"_s << enter << Opens::OnPress << details;
-    QTest::newRow("Space on Command5") << u"Command5"_s << space << Opens::OnRelease << details;
+    const QString amount = u"8000000"_s;
+    const QStringList details{GuidanceBody(DetailsGuidance)};
+    QStringList criminalCase;
+    for (const GuidanceMessage& message : CriminalCaseGuidance)
+        criminalCase.append(GuidanceBody(message));
+
+    QTest::newRow("Return on Command5") << amount << u"Command5"_s << returnKey << Opens::OnPress << details;
+    QTest::newRow("keypad Enter on Command5") << amount << u"Command5"_s << enter << Opens::OnPress << details;
+    QTest::newRow("Space on Command5") << amount << u"Command5"_s << space << Opens::OnRelease << details;
     QTest::newRow("Return on Command9: the first of four boxes")
-        << u"Command9"_s << returnKey << Opens::OnPress
-        << Boxes{&CriminalCaseGuidance[0], &CriminalCaseGuidance[1], &CriminalCaseGuidance[2],
-                 &CriminalCaseGuidance[3]};
+        << amount << u"Command9"_s << returnKey << Opens::OnPress << criminalCase;
     QTest::newRow("Return on Command6: the question")
-        << u"Command6"_s << returnKey << Opens::OnPress << Boxes{&InquiryQuestion, &InquiryYesReply};
+        << amount << u"Command6"_s << returnKey << Opens::OnPress
+        << QStringList{GuidanceBody(InquiryQuestion), GuidanceBody(InquiryYesReply)};
+    QTest::newRow("Return on Command1: the error box")
+        << u"1e400"_s << u"Command1"_s << returnKey << Opens::OnPress << QStringList{AmountOutOfRangeText};
 }
 
 // A button clicks once for a key held down, and the box it opens stays
-// open through the repeats: only a fresh press answers it (Yes, for the
-// question).
+// open through the repeats: only a fresh press of Return answers it (Yes,
+// for the question).
 void TestGuidanceButtons::heldKey()
 {
+    QFETCH(QString, amount);
     QFETCH(QString, button);
     QFETCH(Key, key);
     QFETCH(Opens, opens);
-    QFETCH(QList<const GuidanceMessage*>, boxes);
+    QFETCH(QStringList, boxes);
+    m_form->text1()->setText(amount);
     m_form->window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m_form->window));
     m_form->button(button)->setFocus();
     QTRY_VERIFY(m_form->button(button)->hasFocus());
 
     std::vector<ModalAnswer> answers;
-    for (const GuidanceMessage* message : boxes) {
-        answers.push_back([message, &key, opens, first = answers.empty()](QWidget* modal) {
+    for (const QString& text : boxes) {
+        answers.push_back([text, &key, opens, first = answers.empty()](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box);
-            QCOMPARE(box->text(), GuidanceBody(*message));
+            QCOMPARE(box->text(), text);
             if (first && opens == Opens::OnPress) {
                 QCOMPARE(QGuiApplication::focusWindow(), box->windowHandle());
                 Repeat(key, Repeats);
