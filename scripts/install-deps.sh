@@ -10,8 +10,9 @@ packages=(
   # the toolkit's own texts in Japanese (はい/いいえ, the edit menu)
   qt6-translations-l10n
   libbenchmark-dev
-  # fonts: the Japanese Gothic face the window is drawn in
-  fonts-ipafont-gothic fontconfig
+  # fonts: the Japanese Gothic face the window is drawn in, and Latin faces
+  # alone for the program on a system without a Japanese one
+  fonts-ipafont-gothic fontconfig fonts-dejavu-core
   # real window, screenshots, drags from a second client (XTest), print queue, page rasterising
   libxcb1-dev libxcb-xtest0-dev xvfb xauth cups cups-client cups-filters poppler-utils
   # screen reader bus

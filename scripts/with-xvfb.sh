@@ -2,6 +2,7 @@
 # with-xvfb.sh COMMAND [ARGS...]
 # Runs COMMAND on a private Xvfb server with a private runtime directory, as
 # an X client among others (QT_QPA_PLATFORM=xcb), and exits with its status.
+# Stopped with TERM, it stops COMMAND and the server.
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
 
@@ -16,6 +17,9 @@ export QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$dir/runtime"
 export XDG_RUNTIME_DIR=$dir/runtime
 
+# In the background, so that a TERM to this script ends the command too.
+command_pid=
+fee_start command_pid - "$@"
 rc=0
-"$@" || rc=$?
+wait "$command_pid" || rc=$?
 exit "$rc"

@@ -35,7 +35,8 @@ foreach(run tst_window:1.5 tst_window:2 tst_figurefields:2)
     LABELS fast)
 endforeach()
 
-# A real window: the program under Xvfb, screenshot and checks of what a person sees.
+# A real window: the program under Xvfb, screenshot and checks of what a person sees,
+# and the program under fonts without a Japanese face.
 add_executable(fee_grabwindow tools/grabwindow.cpp)
 target_link_libraries(fee_grabwindow PRIVATE Qt6::Gui PkgConfig::XCB)
 fee_add_qt_test(tst_realwindow SOURCES tst_realwindow.cpp LIBS Qt6::Gui LABELS xvfb)
@@ -43,5 +44,6 @@ target_compile_definitions(tst_realwindow PRIVATE
   FEE_SCREENSHOT_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/xvfb-screenshot.sh"
   FEE_GRAB_TOOL="$<TARGET_FILE:fee_grabwindow>"
   FEE_PROGRAM="$<TARGET_FILE:feecalc>"
+  FEE_WITH_XVFB_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh"
   FEE_REFERENCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/reference")
 add_dependencies(tst_realwindow fee_grabwindow feecalc)
