@@ -16,6 +16,9 @@ fee_start_xvfb "$dir" 1280x1024x24 || exit 1
 export QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$dir/runtime"
 export XDG_RUNTIME_DIR=$dir/runtime
+# No session bus: neither the user's nor one that libdbus would start for the
+# display (and leave running) is reached.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
 
 # In the background, so that a TERM to this script ends the command too.
 command_pid=
