@@ -255,12 +255,16 @@ void TestPaste::dropFromAnotherProgram_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<qsizetype>("dragged");
+    QTest::addColumn<bool>("letGoOverTheField");
     QTest::addColumn<bool>("taken");
 
     const QString amount = u"8000000"_s;
-    QTest::newRow("filling up to the limit: moved") << amount << Limit - amount.size() << true;
-    QTest::newRow("one beyond the limit: ignored") << amount << Limit - amount.size() + 1 << false;
-    QTest::newRow("one beyond, into an empty field: ignored") << QString() << qsizetype(Limit + 1) << false;
+    QTest::newRow("filling up to the limit: moved") << amount << Limit - amount.size() << true << true;
+    QTest::newRow("one beyond the limit: ignored, and a box") << amount << Limit - amount.size() + 1 << true << false;
+    QTest::newRow("one beyond, into an empty field: ignored, and a box")
+        << QString() << qsizetype(Limit + 1) << true << false;
+    QTest::newRow("one beyond, dragged back out: ignored, no box")
+        << amount << Limit - amount.size() + 1 << false << false;
 }
 
 // A real drag between two X clients: the other program offers a move, and
@@ -273,6 +277,7 @@ void TestPaste::dropFromAnotherProgram()
         QSKIP("needs an X server of its own; run as tst_paste_from_another_program");
     QFETCH(QString, before);
     QFETCH(qsizetype, dragged);
+    QFETCH(bool, letGoOverTheField);
     QFETCH(bool, taken);
 
     m_text1->setText(before);
@@ -282,7 +287,8 @@ void TestPaste::dropFromAnotherProgram()
                  {QString::number(dragged), QString::number(m_form->window.frameGeometry().right() + 40), u"100"_s});
     const QStringList ready = NextLine(source).split(u' ');
     QCOMPARE(ready.value(0), u"ready"_s);
-    FakeInput(connection, XCB_MOTION_NOTIFY, 0, QPoint(ready.value(1).toInt(), ready.value(2).toInt()));
+    const QPoint sourcePoint(ready.value(1).toInt(), ready.value(2).toInt());
+    FakeInput(connection, XCB_MOTION_NOTIFY, 0, sourcePoint);
     FakeInput(connection, XCB_BUTTON_PRESS, 1);
     QCOMPARE(NextLine(source), u"dragging"_s);
 
@@ -292,28 +298,40 @@ void TestPaste::dropFromAnotherProgram()
     FakeInput(connection, XCB_MOTION_NOTIFY, 0,
               m_text1->mapToGlobal(QPoint(m_text1->width() - 4, m_text1->height() / 2)));
     QTRY_VERIFY_WITH_TIMEOUT(events.seen.contains(QEvent::DragMove), 60000);
+    if (!letGoOverTheField) {
+        FakeInput(connection, XCB_MOTION_NOTIFY, 0, sourcePoint);
+        QTRY_VERIFY_WITH_TIMEOUT(events.seen.contains(QEvent::DragLeave), 60000);
+    }
 
-    // A drag the field refused ends in a leave, a taken one in a drop; no box
-    // either way, as the pointer already showed which it was.
     QString dropped;
+    QString boxText;
     const ModalRun run = RunAnsweringModals(
         [&] {
             FakeInput(connection, XCB_BUTTON_RELEASE, 1);
             dropped = NextLine(source);
-            // The other program's drag ends at once; the field hears of the end after.
+            // The other program's drag ends at once; the field hears of the
+            // end after: a drop when it took the text, else a leave.
             QTRY_VERIFY_WITH_TIMEOUT(events.seen.contains(QEvent::Drop) || events.seen.contains(QEvent::DragLeave),
                                      60000);
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(); // the box comes once the drag is over
         },
-        {});
-    QCOMPARE(run.opened, 0);
+        {[&](QWidget* box) {
+            if (auto* messageBox = qobject_cast<QMessageBox*>(box))
+                boxText = messageBox->text();
+            PressKey(box, Qt::Key_Return);
+        }});
+    QVERIFY(!run.forced);
     if (taken) {
         QCOMPARE(dropped, u"dropped move 0"_s);
         QCOMPARE(events.seen.last(), QEvent::Drop);
+        QCOMPARE(run.opened, 0);
         QCOMPARE(m_text1->text(), before + Digits(dragged));
     } else {
         QCOMPARE(dropped, u"dropped ignore %1"_s.arg(dragged));
         QCOMPARE(events.seen.last(), QEvent::DragLeave);
+        QCOMPARE(run.opened, letGoOverTheField ? 1 : 0);
+        if (letGoOverTheField)
+            QCOMPARE(boxText, AmountTooLongMessage);
         QCOMPARE(m_text1->text(), before);
     }
     source.terminate();

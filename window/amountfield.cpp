@@ -4,6 +4,7 @@
 #include "window/controls.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QValidator>
@@ -49,18 +50,22 @@ AmountField::AmountField(const QString& text, QWidget* parent)
     setValidator(new LengthValidator(this));
 
     // Qt reports a refusal once for the cut and once for the revert, from
-    // inside its edit; one box, once the edit is over.
-    connect(this, &QLineEdit::inputRejected, this, [this] {
-        if (m_refusalPending)
-            return;
-        m_refusalPending = true;
-        QMetaObject::invokeMethod(this, &AmountField::reportRefusal, Qt::QueuedConnection);
-    });
+    // inside its edit.
+    connect(this, &QLineEdit::inputRejected, this, &AmountField::refuse);
     connect(this, &QLineEdit::textChanged, this,
             [this](const QString& current) { holdCursorSteady(current.size() > SteadyCursorLength); });
 }
 
 AmountField::~AmountField() { holdCursorSteady(false); }
+
+// One box for the refusals of an edit, once the edit is over.
+void AmountField::refuse()
+{
+    if (m_refusalPending)
+        return;
+    m_refusalPending = true;
+    QMetaObject::invokeMethod(this, &AmountField::reportRefusal, Qt::QueuedConnection);
+}
 
 // A drop inserts at the place it lands and replaces nothing.
 bool AmountField::fits(const QMimeData* dropped) const
@@ -84,6 +89,16 @@ void AmountField::dragMoveEvent(QDragMoveEvent* event)
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
     }
+}
+
+// A refused drag ends in a leave, not a drop. Let go over the field, it is
+// told why, as a drop would be; dragged on elsewhere, it is not.
+void AmountField::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QLineEdit::dragLeaveEvent(event);
+    if (!m_dragFits && rect().contains(mapFromGlobal(QCursor::pos())))
+        refuse();
+    m_dragFits = true;
 }
 
 // A drop that comes all the same is refused by the edit, which says why.

@@ -10,7 +10,8 @@ class QMimeData;
 // hold hundreds of megabytes. An edit that would pass the limit (a paste, a
 // drop, an input method's text) is refused whole and a box says so; the
 // field keeps the text it had. A drag whose text would pass the limit is
-// refused as it enters, so the program it comes from keeps its text.
+// refused as it enters, so the program it comes from keeps its text, and the
+// box comes when it is let go over the field.
 class AmountField : public QLineEdit
 {
     Q_OBJECT
@@ -23,10 +24,12 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     bool fits(const QMimeData* dropped) const;
+    void refuse();
     void reportRefusal();
     void holdCursorSteady(bool steady);
 
