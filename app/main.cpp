@@ -1,4 +1,5 @@
 #include "cli/commandline.h"
+#include "window/fontcheck.h"
 #include "window/form2.h"
 #include "window/translation.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     // Lets the desktop match the window to its installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.feecalc"));
     Form2 window;
+    ReportMissingJapaneseFaceOnFirstPaint(window);
     window.show();
     return app.exec();
 }

@@ -119,6 +119,18 @@ protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
+class RepeatedKeysIgnored : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->isAutoRepeat();
+    }
+};
+
 void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::StandardButtons buttons,
               QMessageBox::StandardButton defaultButton)
 {
@@ -131,6 +143,7 @@ void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::Sta
     box.setIcon(QMessageBox::NoIcon);
     box.setStandardButtons(buttons);
     box.setDefaultButton(defaultButton);
+    IgnoreRepeatedKeys(box);
     box.setWindowModality(Qt::ApplicationModal);
     // Orca reads a dialog's loose labels only when they have three words,
     // and Japanese has no spaces to count words by: the description is what
@@ -139,6 +152,17 @@ void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::Sta
 }
 
 } // namespace
+
+// A key held down repeats into whatever has the focus: into the box that the
+// key's first press opened, or into the next box of a sequence. Each widget
+// of the box swallows the repeats, as the focused button would take them.
+void IgnoreRepeatedKeys(QWidget& box)
+{
+    auto* repeatedKeys = new RepeatedKeysIgnored(&box);
+    box.installEventFilter(repeatedKeys);
+    for (QWidget* child : box.findChildren<QWidget*>())
+        child->installEventFilter(repeatedKeys);
+}
 
 void ShowGuidance(const GuidanceMessage& message, QWidget* parent)
 {

@@ -12,6 +12,10 @@ void ShowGuidance(const GuidanceMessage& message, QWidget* parent = nullptr);
 // it; returns true when the answer was Yes.
 bool AskYesNo(const GuidanceMessage& message, QWidget* parent = nullptr);
 
+// Keeps a box's buttons and keys from acting on an auto-repeated key: only a
+// fresh press answers a box. Call once the box has its buttons.
+void IgnoreRepeatedKeys(QWidget& box);
+
 // Command9: the four criminal-case boxes, each after the previous one closed.
 void ShowCriminalCaseGuidance(QWidget* parent = nullptr);
 

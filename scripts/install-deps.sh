@@ -12,10 +12,11 @@ packages=(
   libbenchmark-dev
   # the batch benchmark's baseline
   mawk
-  # fonts: the Japanese Gothic face the window is drawn in
-  fonts-ipafont-gothic fontconfig
-  # real window, screenshots, print queue, page rasterising
-  libxcb1-dev xvfb xauth cups cups-client cups-filters poppler-utils
+  # fonts: the Japanese Gothic face the window is drawn in, and Latin faces
+  # alone for the program on a system without a Japanese one
+  fonts-ipafont-gothic fontconfig fonts-dejavu-core
+  # real window, screenshots, drags from a second client (XTest), print queue, page rasterising
+  libxcb1-dev libxcb-xtest0-dev xvfb xauth cups cups-client cups-filters poppler-utils
   # a second X client on the clipboard, and real keys and clicks on a window
   xclip xdotool
   # screen reader bus

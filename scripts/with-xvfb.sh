@@ -1,25 +1,28 @@
 #!/usr/bin/env bash
 # with-xvfb.sh COMMAND [ARGS...]
-# Runs COMMAND as a client of a private Xvfb server, with a private runtime
-# directory, no session bus and QT_QPA_PLATFORM=xcb, and exits with its exit code. Other X
-# clients the command starts (xclip) meet it on that server and no other.
+# Runs COMMAND on a private Xvfb server with a private runtime directory, as
+# an X client among others (QT_QPA_PLATFORM=xcb), and exits with its status.
+# Stopped with TERM, it stops COMMAND and the server.
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
-command -v Xvfb >/dev/null || { echo "with-xvfb: Xvfb not found (install xvfb)" >&2; exit 1; }
 
 # shellcheck source=lib/servers.sh
 source "$(dirname "$0")/lib/servers.sh"
 
 fee_scratch fee-xvfb
 dir=$fee_scratch_dir
-fee_start_xvfb "$dir"
-export QT_QPA_PLATFORM=xcb
-# No session bus: without an address libdbus would start one through the X
-# server, a daemon that nothing here would stop.
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-mkdir -m 700 "$dir/runtime"
-export XDG_RUNTIME_DIR="$dir/runtime"
 
-status=0
-"$@" || status=$?
-exit "$status"
+fee_start_xvfb "$dir" 1280x1024x24 || exit 1
+export QT_QPA_PLATFORM=xcb
+mkdir -m 700 "$dir/runtime"
+export XDG_RUNTIME_DIR=$dir/runtime
+# No session bus: neither the user's nor one that libdbus would start for the
+# display (and leave running) is reached.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
+
+# In the background, so that a TERM to this script ends the command too.
+command_pid=
+fee_start command_pid - "$@"
+rc=0
+wait "$command_pid" || rc=$?
+exit "$rc"

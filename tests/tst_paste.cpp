@@ -1,6 +1,7 @@
 // Long text into the amount field by the ways a user brings it: Ctrl+V, the
 // field's context menu, a drop and an input method. Up to the limit it is
-// kept whole; beyond it the edit is refused whole and a box says why.
+// kept whole; beyond it the edit is refused whole and a box says why. A
+// drop from another program that is refused leaves that program its text.
 #include "form2fixture.h"
 #include "modalhelper.h"
 #include "window/amountfield.h"
@@ -14,8 +15,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <memory>
 
@@ -28,6 +33,36 @@ enum class Route { CtrlV, ContextMenu, Drop, InputMethod };
 constexpr int Limit = AmountField::MaximumLength;
 
 QString Digits(qsizetype characters) { return u"1234567890"_s.repeated(characters / 10 + 1).left(characters); }
+
+// The X server's own pointer, moved and pressed as a user's hand would.
+void FakeInput(xcb_connection_t* connection, uint8_t type, uint8_t button, QPoint at = {})
+{
+    xcb_test_fake_input(connection, type, button, XCB_CURRENT_TIME, XCB_NONE, int16_t(at.x()), int16_t(at.y()), 0);
+    xcb_flush(connection);
+}
+
+// The next line the other program prints; empty if it ends first.
+QString NextLine(QProcess& program)
+{
+    (void)QTest::qWaitFor([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 60000);
+    return QString::fromUtf8(program.readLine()).trimmed();
+}
+
+// The drag events a widget is told of, in order.
+class DragEvents : public QObject
+{
+public:
+    explicit DragEvents(QWidget* widget) { widget->installEventFilter(this); }
+    QList<QEvent::Type> seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() >= QEvent::DragEnter && event->type() <= QEvent::Drop)
+            seen.append(event->type());
+        return false;
+    }
+};
 
 } // namespace
 
@@ -43,6 +78,8 @@ private slots:
     void calculationAfterLongPaste_data();
     void calculationAfterLongPaste();
     void longTextHoldsTheCursorSteadyUntilCleared();
+    void dropFromAnotherProgram_data();
+    void dropFromAnotherProgram();
 
 private:
     void bring(Route route, const QString& text);
@@ -212,6 +249,93 @@ void TestPaste::longTextHoldsTheCursorSteadyUntilCleared()
     QCOMPARE(QApplication::cursorFlashTime(), 0);
     m_form.reset();
     QCOMPARE(QApplication::cursorFlashTime(), desktopFlashTime);
+}
+
+void TestPaste::dropFromAnotherProgram_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<qsizetype>("dragged");
+    QTest::addColumn<bool>("letGoOverTheField");
+    QTest::addColumn<bool>("taken");
+
+    const QString amount = u"8000000"_s;
+    QTest::newRow("filling up to the limit: moved") << amount << Limit - amount.size() << true << true;
+    QTest::newRow("one beyond the limit: ignored, and a box") << amount << Limit - amount.size() + 1 << true << false;
+    QTest::newRow("one beyond, into an empty field: ignored, and a box")
+        << QString() << qsizetype(Limit + 1) << true << false;
+    QTest::newRow("one beyond, dragged back out: ignored, no box")
+        << amount << Limit - amount.size() + 1 << false << false;
+}
+
+// A real drag between two X clients: the other program offers a move, and
+// what the field answers decides whether that program deletes its text.
+void TestPaste::dropFromAnotherProgram()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        QSKIP("needs an X server of its own; run as tst_paste_from_another_program");
+    QFETCH(QString, before);
+    QFETCH(qsizetype, dragged);
+    QFETCH(bool, letGoOverTheField);
+    QFETCH(bool, taken);
+
+    m_text1->setText(before);
+    QProcess source;
+    source.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    source.start(QStringLiteral(FEE_DRAG_SOURCE),
+                 {QString::number(dragged), QString::number(m_form->window.frameGeometry().right() + 40), u"100"_s});
+    const QStringList ready = NextLine(source).split(u' ');
+    QCOMPARE(ready.value(0), u"ready"_s);
+    const QPoint sourcePoint(ready.value(1).toInt(), ready.value(2).toInt());
+    FakeInput(connection, XCB_MOTION_NOTIFY, 0, sourcePoint);
+    FakeInput(connection, XCB_BUTTON_PRESS, 1);
+    QCOMPARE(NextLine(source), u"dragging"_s);
+
+    // Over the field's right end, after its text; the release comes once
+    // the field has answered the move, so the other program has its answer.
+    DragEvents events(m_text1);
+    FakeInput(connection, XCB_MOTION_NOTIFY, 0,
+              m_text1->mapToGlobal(QPoint(m_text1->width() - 4, m_text1->height() / 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(events.seen.contains(QEvent::DragMove), 60000);
+    if (!letGoOverTheField) {
+        FakeInput(connection, XCB_MOTION_NOTIFY, 0, sourcePoint);
+        QTRY_VERIFY_WITH_TIMEOUT(events.seen.contains(QEvent::DragLeave), 60000);
+    }
+
+    QString dropped;
+    QString boxText;
+    const ModalRun run = RunAnsweringModals(
+        [&] {
+            FakeInput(connection, XCB_BUTTON_RELEASE, 1);
+            dropped = NextLine(source);
+            // The other program's drag ends at once; the field hears of the
+            // end after: a drop when it took the text, else a leave.
+            QTRY_VERIFY_WITH_TIMEOUT(events.seen.contains(QEvent::Drop) || events.seen.contains(QEvent::DragLeave),
+                                     60000);
+            QCoreApplication::processEvents(); // the box comes once the drag is over
+        },
+        {[&](QWidget* box) {
+            if (auto* messageBox = qobject_cast<QMessageBox*>(box))
+                boxText = messageBox->text();
+            PressKey(box, Qt::Key_Return);
+        }});
+    QVERIFY(!run.forced);
+    if (taken) {
+        QCOMPARE(dropped, u"dropped move 0"_s);
+        QCOMPARE(events.seen.last(), QEvent::Drop);
+        QCOMPARE(run.opened, 0);
+        QCOMPARE(m_text1->text(), before + Digits(dragged));
+    } else {
+        QCOMPARE(dropped, u"dropped ignore %1"_s.arg(dragged));
+        QCOMPARE(events.seen.last(), QEvent::DragLeave);
+        QCOMPARE(run.opened, letGoOverTheField ? 1 : 0);
+        if (letGoOverTheField)
+            QCOMPARE(boxText, AmountTooLongMessage);
+        QCOMPARE(m_text1->text(), before);
+    }
+    source.terminate();
+    QVERIFY(source.waitForFinished());
 }
 
 QTEST_MAIN(TestPaste)

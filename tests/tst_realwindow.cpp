@@ -1,6 +1,8 @@
 // The built program in a real X server: a screenshot of its window, checked
-// for what a person would see, at device-pixel ratios 1 and 2.
+// for what a person would see, at device-pixel ratios 1 and 2; and what it
+// says when no installed face has the window's Japanese characters.
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@ class TestRealWindow : public QObject
 private slots:
     void screenshot_data();
     void screenshot();
+    void noJapaneseFace();
 
 private:
     QImage m_shot;
@@ -139,6 +142,42 @@ void TestRealWindow::screenshot()
                             .arg(first.x())
                             .arg(first.y())
                             .arg(QDir::tempPath())));
+    // The window is drawn as designed, so the font check made before its
+    // first paint is done: it found the Japanese face and said nothing.
+    QCOMPARE(run.readAllStandardError(), QByteArray());
+}
+
+// Fonts as on a system without any Japanese face: one line names the
+// packages that bring one, and the program goes on running.
+void TestRealWindow::noJapaneseFace()
+{
+    const QString latinFaces = u"/usr/share/fonts/truetype/dejavu"_s;
+    if (!QFile::exists(latinFaces + u"/DejaVuSans.ttf"_s))
+        QSKIP("needs the Latin faces of fonts-dejavu-core");
+    QTemporaryDir dir;
+    QFile config(dir.filePath(u"fonts.conf"_s));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(
+        u"<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+        "<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>\n"_s.arg(latinFaces, dir.filePath(u"cache"_s))
+            .toUtf8());
+    config.close();
+
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"FONTCONFIG_FILE"_s, config.fileName());
+    run.setProcessEnvironment(environment);
+    run.setReadChannel(QProcess::StandardError);
+    run.start(u"bash"_s, {QStringLiteral(FEE_WITH_XVFB_SCRIPT), QStringLiteral(FEE_PROGRAM)});
+    QVERIFY(run.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(run.canReadLine() || run.state() == QProcess::NotRunning, 90000);
+    QCOMPARE(run.state(), QProcess::Running);
+    QCOMPARE(run.readLine(),
+             "feecalc: no installed font has the window's Japanese characters; install the package "
+             "fonts-ipafont-gothic (or fonts-ipaexfont-gothic, fonts-vlgothic, fonts-takao-gothic, fonts-noto-cjk)\n");
+    run.terminate();
+    QVERIFY(run.waitForFinished(30000));
+    QCOMPARE(run.readAllStandardError(), QByteArray());
 }
 
 QTEST_MAIN(TestRealWindow)

@@ -10,7 +10,20 @@ fee_add_qt_test(tst_toolkit_texts SOURCES tst_toolkit_texts.cpp form2fixture.h m
 # The result as it leaves the window: context menu, copied figure, tooltips, breakdown box.
 fee_add_qt_test(tst_resultmenu SOURCES tst_resultmenu.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
 # Long text into the amount field by every route: kept up to the limit, refused whole beyond.
-fee_add_qt_test(tst_paste SOURCES tst_paste.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
+# A drop from another program, dragged with the X server's own pointer, runs
+# on an X server of its own.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)
+add_executable(fee_dragsource tools/dragsource.cpp)
+target_link_libraries(fee_dragsource PRIVATE Qt6::Widgets Qt6::Test)
+fee_add_qt_test(tst_paste SOURCES tst_paste.cpp form2fixture.h modalhelper.h
+  LIBS feecalc_window PkgConfig::XCB PkgConfig::XCB_XTEST)
+target_compile_definitions(tst_paste PRIVATE FEE_DRAG_SOURCE="$<TARGET_FILE:fee_dragsource>")
+add_dependencies(tst_paste fee_dragsource)
+add_test(NAME tst_paste_from_another_program
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:tst_paste> dropFromAnotherProgram)
+set_tests_properties(tst_paste_from_another_program PROPERTIES LABELS xvfb TIMEOUT 180)
 
 # The layout in logical pixels, and what fits a figure field, must hold at
 # other device-pixel ratios too.
@@ -24,9 +37,8 @@ foreach(run tst_window:1.5 tst_window:2 tst_figurefields:2)
     LABELS fast)
 endforeach()
 
-# A real window: the program under Xvfb, screenshot and checks of what a person sees.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+# A real window: the program under Xvfb, screenshot and checks of what a person sees,
+# and the program under fonts without a Japanese face.
 add_executable(fee_grabwindow tools/grabwindow.cpp)
 target_link_libraries(fee_grabwindow PRIVATE Qt6::Gui PkgConfig::XCB)
 fee_add_qt_test(tst_realwindow SOURCES tst_realwindow.cpp LIBS Qt6::Gui LABELS xvfb)
@@ -34,6 +46,7 @@ target_compile_definitions(tst_realwindow PRIVATE
   FEE_SCREENSHOT_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/xvfb-screenshot.sh"
   FEE_GRAB_TOOL="$<TARGET_FILE:fee_grabwindow>"
   FEE_PROGRAM="$<TARGET_FILE:feecalc>"
+  FEE_WITH_XVFB_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh"
   FEE_REFERENCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/reference")
 add_dependencies(tst_realwindow fee_grabwindow feecalc)
 

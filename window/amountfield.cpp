@@ -4,8 +4,11 @@
 #include "window/controls.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QValidator>
 
 #include <algorithm>
@@ -51,13 +54,8 @@ AmountField::AmountField(const QString& text, QWidget* parent)
     setValidator(new LengthValidator(this));
 
     // Qt reports a refusal once for the cut and once for the revert, from
-    // inside its edit; one box, once the edit is over.
-    connect(this, &QLineEdit::inputRejected, this, [this] {
-        if (m_refusalPending)
-            return;
-        m_refusalPending = true;
-        QMetaObject::invokeMethod(this, &AmountField::reportRefusal, Qt::QueuedConnection);
-    });
+    // inside its edit.
+    connect(this, &QLineEdit::inputRejected, this, &AmountField::refuse);
     connect(this, &QLineEdit::textChanged, this,
             [this](const QString& current) { holdCursorSteady(current.size() > SteadyCursorLength); });
 }
@@ -87,6 +85,60 @@ QRect AmountField::characterRect(int offset) const
                   - metrics.horizontalAdvance(shown.left(cursorPosition()));
     const int width = offset < shown.size() ? metrics.horizontalAdvance(shown.at(offset)) : 0;
     return {x, cursor.top(), width, cursor.height()};
+}
+
+// One box for the refusals of an edit, once the edit is over.
+void AmountField::refuse()
+{
+    if (m_refusalPending)
+        return;
+    m_refusalPending = true;
+    QMetaObject::invokeMethod(this, &AmountField::reportRefusal, Qt::QueuedConnection);
+}
+
+// A drop inserts at the place it lands and replaces nothing.
+bool AmountField::fits(const QMimeData* dropped) const
+{
+    return text().size() + dropped->text().size() <= MaximumLength;
+}
+
+// The program a drag comes from learns from the answers to its moves whether
+// the text was taken, and deletes it after a move that was. Its text is asked
+// for once, as it enters: from another program each ask copies all of it.
+void AmountField::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_dragFits = fits(event->mimeData());
+    QLineEdit::dragEnterEvent(event);
+}
+
+void AmountField::dragMoveEvent(QDragMoveEvent* event)
+{
+    QLineEdit::dragMoveEvent(event);
+    if (!m_dragFits) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    }
+}
+
+// A refused drag ends in a leave, not a drop. Let go over the field, it is
+// told why, as a drop would be; dragged on elsewhere, it is not.
+void AmountField::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QLineEdit::dragLeaveEvent(event);
+    if (!m_dragFits && rect().contains(mapFromGlobal(QCursor::pos())))
+        refuse();
+    m_dragFits = true;
+}
+
+// A drop that comes all the same is refused by the edit, which says why.
+void AmountField::dropEvent(QDropEvent* event)
+{
+    const bool fitting = fits(event->mimeData());
+    QLineEdit::dropEvent(event);
+    if (!fitting) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    }
 }
 
 void AmountField::reportRefusal()

@@ -1,6 +1,7 @@
 #include "window/errorreport.h"
 
 #include "calc/fees.h"
+#include "guidance/guidance.h"
 #include "window/printwindow.h"
 
 #include <QMessageBox>
@@ -16,6 +17,7 @@ void ReportError(QWidget* window, const QString& message)
     QMessageBox box(QMessageBox::Critical, ErrorReportTitle, message, QMessageBox::Ok, window);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    IgnoreRepeatedKeys(box);
     box.exec();
 }
 
