@@ -56,6 +56,8 @@ test_packages=(
   groff-base
   lintian
   devscripts
+  # the autopkgtests' window check (xwininfo)
+  x11-utils
   # a Wayland compositor
   weston
   # checking the shell scripts

@@ -41,9 +41,11 @@ add_test(NAME package.lintian
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-lintian.sh ${feecalc_package_out})
 add_test(NAME package.hardening
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-hardening.sh ${feecalc_package_out})
+add_test(NAME package.autopkgtests
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-autopkgtests.sh ${feecalc_package_out})
 add_test(NAME package.reproducible
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-reproducible.sh ${PROJECT_SOURCE_DIR} ${feecalc_package_out})
-set_tests_properties(package.deb package.lintian package.hardening package.reproducible PROPERTIES
+set_tests_properties(package.deb package.lintian package.hardening package.autopkgtests package.reproducible PROPERTIES
   FIXTURES_REQUIRED feecalc_deb
   TIMEOUT 900
   LABELS "nosanitize;package")
