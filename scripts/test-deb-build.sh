@@ -30,6 +30,10 @@ isolate=()
 if unshare -n true 2>/dev/null; then
   isolate=(unshare -n)
   echo "building without network (unshare -n)"
+elif unshare -rn true 2>/dev/null; then
+  # Not root: a user namespace of its own to hold the network namespace.
+  isolate=(unshare -rn)
+  echo "building without network (unshare -rn)"
 else
   echo "no network namespace here: building with the network present"
 fi
