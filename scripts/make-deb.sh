@@ -36,6 +36,9 @@ tar -C "$out" -xf "$out/feecalc_$upstream.orig.tar.xz"
 cp -a "$source_dir/debian" "$tree/"
 
 export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=4}
+# Run from make (make package, make test), the build must not inherit its
+# flags or job server.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 if ! (cd "$tree" && dpkg-buildpackage -us -uc) >"$out/build.log" 2>&1; then
   tail -n 60 "$out/build.log" >&2
   echo "FAIL: dpkg-buildpackage (log: $out/build.log)" >&2
