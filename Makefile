@@ -20,10 +20,10 @@ all: build
 
 # deps-run: what building and opening the window need; deps adds the test tools.
 deps:
-	bash scripts/install-deps.sh --test
+	@bash scripts/install-deps.sh --test
 
 deps-run:
-	bash scripts/install-deps.sh --run
+	@bash scripts/install-deps.sh --run
 
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
