@@ -10,10 +10,13 @@ set -euo pipefail
 
 [ $# -eq 2 ] || { echo "usage: $0 SOURCE_DIR OUT_DIR" >&2; exit 2; }
 source_dir=$(realpath "$1")
-out=$2
+out=$(realpath -m "$2")
+# OUT_DIR is emptied first: never the source tree or a folder holding it.
+case "$source_dir/" in
+  "${out%/}"/*) echo "$0: OUT_DIR $out holds the source tree" >&2; exit 2 ;;
+esac
 rm -rf "$out"
 mkdir -p "$out"
-out=$(realpath "$out")
 
 version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
 upstream=${version%-*}
