@@ -13,7 +13,7 @@ source_dir=$(realpath "$1")
 out=$(realpath -m "$2")
 # OUT_DIR is emptied first: never the source tree or a folder holding it.
 case "$source_dir/" in
-  "${out%/}"/*) echo "$0: OUT_DIR $out holds the source tree" >&2; exit 2 ;;
+  "${out%/}/"*) echo "$0: OUT_DIR $out holds the source tree" >&2; exit 2 ;;
 esac
 rm -rf "$out"
 mkdir -p "$out"
