@@ -1,4 +1,12 @@
 # Thin wrapper over the install script and CMake.
+
+# A package build goes through debian/rules and CMake alone. This file
+# installs system packages and starts test servers, so it refuses to run
+# under dpkg-buildpackage (which always sets DEB_RULES_REQUIRES_ROOT).
+ifdef DEB_RULES_REQUIRES_ROOT
+$(error this Makefile is not for package builds; debian/rules builds through CMake)
+endif
+
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 FUZZ_BUILD  ?= build-fuzz
@@ -6,29 +14,33 @@ BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps configure build run check test test-asan format format-check bench fuzz fuzz-build package clean
+.PHONY: all deps deps-run configure build run check test test-asan format format-check bench fuzz fuzz-build package clean
 
 all: build
 
+# deps-run: what building and opening the window need; deps adds the test tools.
 deps:
-	bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh --test
+
+deps-run:
+	@bash scripts/install-deps.sh --run
 
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: deps configure
+build: deps-run configure
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: build
 	bash scripts/run.sh $(BUILD)/app/feecalc
 
 # The edit-compile-test loop: the offscreen tests, in seconds.
-check: configure
+check: deps-run configure
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L fast
 
 # Everything, as CI runs it: the whole suite, the sanitizers, the fuzzer and the format.
-test: build
+test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	$(MAKE) test-asan
 	$(MAKE) fuzz FUZZ_SECONDS=30
@@ -57,8 +69,10 @@ fuzz-build: deps
 fuzz: fuzz-build
 	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian packages, built by dpkg-buildpackage from a copy of this tree
+# (hardened, the offscreen tests run) into $(BUILD)/deb.
+package: deps
+	bash scripts/make-deb.sh . $(BUILD)/deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

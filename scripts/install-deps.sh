@@ -1,39 +1,93 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests, the benchmarks and the
-# package need. Safe to run again: packages already present are skipped.
+# Installs the Debian packages this project needs. Safe to run again:
+# packages already present are skipped, and nothing is done when all are.
+#
+#   scripts/install-deps.sh --run    building the program and opening its window (make run, make check)
+#   scripts/install-deps.sh [--test] that and the tests, benchmarks, fuzzer and package checks (make test)
+#
+# One package a line, in the group that first needs it.
 set -euo pipefail
 
-packages=(
+run_packages=(
   # build
-  build-essential cmake make pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-qpa-plugins libgl-dev libcups2-dev clang-format
-  # the toolkit's own texts in Japanese (はい/いいえ, the edit menu)
-  qt6-translations-l10n
-  libbenchmark-dev
-  # the batch benchmark's baseline
-  mawk
-  # fonts: the Japanese Gothic face the window is drawn in, and Latin faces
-  # alone for the program on a system without a Japanese one
-  fonts-ipafont-gothic fontconfig fonts-dejavu-core
-  # real window, screenshots, drags from a second client (XTest), print queue, page rasterising
-  libxcb1-dev libxcb-xtest0-dev xvfb xauth cups cups-client cups-filters poppler-utils
-  # a second X client on the clipboard, and real keys and clicks on a window
-  xclip xdotool
-  # screen reader bus
-  dbus at-spi2-core python3-pyatspi
-  # a real screen reader in the tests: Orca, its speech through
-  # speech-dispatcher into libao's null output, a window manager, and the
-  # locale data the Japanese locale is built from at test time
-  orca python3-speechd speech-dispatcher speech-dispatcher-espeak-ng libao4 openbox locales
-  # install and package checks
-  desktop-file-utils appstream dpkg-dev file lintian devscripts
+  build-essential
+  cmake
+  make
+  pkg-config
+  qt6-base-dev
+  libgl-dev
+  libcups2-dev
   # the icon's PNG is drawn from its SVG
   librsvg2-bin
-  # the program on a Wayland compositor
-  qt6-wayland weston
+  # the screenshot tool make run uses where there is no display
+  libxcb1-dev
+  xvfb
+  xauth
+  # the Japanese Gothic face the window is drawn in
+  fonts-ipafont-gothic
+  fontconfig
+  # the toolkit's own texts in Japanese (はい/いいえ, the edit menu)
+  qt6-translations-l10n
+  # the program on a Wayland desktop
+  qt6-wayland
+)
+
+test_packages=(
+  # fuzzer, format check, benchmarks
+  clang
+  libclang-rt-14-dev
+  clang-format
+  libbenchmark-dev
+  # print queue, page rasterising
+  cups
+  cups-client
+  cups-filters
+  poppler-utils
+  # the batch benchmark's baseline
+  mawk
+  # Latin faces alone, for the program on a system without a Japanese one
+  fonts-dejavu-core
+  # drags from a second client (XTest); a second X client on the clipboard,
+  # and real keys and clicks on a window
+  libxcb-xtest0-dev
+  xclip
+  xdotool
+  # screen reader bus
+  dbus
+  at-spi2-core
+  python3-pyatspi
+  # a real screen reader: Orca, its speech through speech-dispatcher into
+  # libao's null output, a window manager, and the locale data the Japanese
+  # locale is built from at test time
+  orca
+  python3-speechd
+  speech-dispatcher
+  speech-dispatcher-espeak-ng
+  libao4
+  openbox
+  locales
+  # install and package checks
+  debhelper
+  dpkg-dev
+  desktop-file-utils
+  appstream
+  file
+  groff-base
+  lintian
+  devscripts
+  # the autopkgtests' window check (xwininfo)
+  x11-utils
+  # a Wayland compositor
+  weston
   # checking the shell scripts
   shellcheck
 )
+
+case ${1:---test} in
+  --run) packages=("${run_packages[@]}") target=deps-run ;;
+  --test) packages=("${run_packages[@]}" "${test_packages[@]}") target=deps ;;
+  *) echo "usage: $0 [--run | --test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -41,16 +95,18 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
+sudo=()
 if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null 2>&1; then
-    echo "$0: missing packages; run as root: apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  # Without root, only a sudo that asks nothing: a prompt in the middle of
+  # make is easy to miss, and a refusal says nothing useful.
+  if ! command -v sudo >/dev/null 2>&1 || ! sudo -n true 2>/dev/null; then
+    echo "${#missing[@]} Debian packages are missing; as root, run: make -C $(realpath "$(dirname "$0")/..") $target" >&2
     exit 1
   fi
-  sudo="sudo"
+  sudo=(sudo -n)
 fi
 export DEBIAN_FRONTEND=noninteractive
 # Another install may hold the package lock for a while; wait for it.
-$sudo apt-get -o DPkg::Lock::Timeout=900 update -q
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -q
 # No recommends: cups would otherwise pull in avahi, printer drivers and a desktop stack.
-$sudo apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"

@@ -1,26 +1,53 @@
 #!/usr/bin/env bash
-# Makes the Debian package of a configured and built tree in OUT_DIR (never in
-# the build tree, so that a package made by hand is neither used nor
-# overwritten) and prints the path of the one .deb made.
+# Builds the Debian source and binary packages of the source tree SOURCE_DIR
+# (its files as they are now, committed or not, less what git ignores) in
+# OUT_DIR, with dpkg-buildpackage, and prints the path of the feecalc .deb.
+# The .dsc, .changes, orig tarball and build log are left beside it.
 #
-#   scripts/make-deb.sh BUILD_DIR OUT_DIR
+#   scripts/make-deb.sh SOURCE_DIR OUT_DIR
+# DEB_BUILD_OPTIONS passes through (default parallel=4).
 set -euo pipefail
 
-[ $# -eq 2 ] || { echo "usage: $0 BUILD_DIR OUT_DIR" >&2; exit 2; }
-build=$(realpath "$1")
-out=$2
+[ $# -eq 2 ] || { echo "usage: $0 SOURCE_DIR OUT_DIR" >&2; exit 2; }
+source_dir=$(realpath "$1")
+out=$(realpath -m "$2")
+# OUT_DIR is emptied first: never the source tree or a folder holding it.
+case "$source_dir/" in
+  "${out%/}/"*) echo "$0: OUT_DIR $out holds the source tree" >&2; exit 2 ;;
+esac
+rm -rf "$out"
 mkdir -p "$out"
-out=$(realpath "$out")
 
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1; then
-  cat "$out/cpack.log" >&2
-  find "$out" -name PreinstallOutput.log -exec tail -n 40 {} + >&2
-  echo "FAIL: cpack" >&2
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+upstream=${version%-*}
+epoch=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)
+tree="$out/feecalc-$upstream"
+
+# The upstream tarball holds the upstream files alone; debian/ goes on top.
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git -C "$source_dir" ls-files -z --cached --others --exclude-standard
+else
+  (cd "$source_dir" && find . -path './build*' -prune -o -type f -printf '%P\0')
+fi | (cd "$source_dir" && while IFS= read -r -d '' f; do
+  [ -f "$f" ] && [ "${f%%/*}" != debian ] && printf '%s\0' "$f"
+done) | LC_ALL=C sort -z >"$out/files"
+tar -C "$source_dir" --null -T "$out/files" --sort=name --mtime="@$epoch" \
+  --owner=0 --group=0 --numeric-owner --transform "s,^,feecalc-$upstream/," \
+  -cJf "$out/feecalc_$upstream.orig.tar.xz"
+rm "$out/files"
+tar -C "$out" -xf "$out/feecalc_$upstream.orig.tar.xz"
+cp -a "$source_dir/debian" "$tree/"
+
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=4}
+# Run from make (make package, make test), the build must not inherit its
+# flags or job server.
+unset MAKEFLAGS MFLAGS MAKELEVEL
+if ! (cd "$tree" && dpkg-buildpackage -us -uc) >"$out/build.log" 2>&1; then
+  tail -n 60 "$out/build.log" >&2
+  echo "FAIL: dpkg-buildpackage (log: $out/build.log)" >&2
   exit 1
 fi
-debs=("$out"/*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  echo "FAIL: expected one .deb, got: ${debs[*]}" >&2
-  exit 1
-fi
-echo "${debs[0]}"
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+deb="$out/feecalc_${version}_$arch.deb"
+[ -f "$deb" ] || { echo "FAIL: no $deb" >&2; exit 1; }
+echo "$deb"

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Builds the Debian package and runs lintian on it, at the default level and
-# pedantic with the info tags: any tag at all fails.
+# Runs lintian on the upload that scripts/test-deb-build.sh made in OUT_DIR
+# (its .changes: the source package, the binary and debug packages and the
+# build information), at the default level and pedantic with the info and
+# experimental tags: any tag at all fails.
 #
-#   scripts/test-lintian.sh BUILD_DIR
+#   scripts/test-lintian.sh OUT_DIR
 set -euo pipefail
 
-[ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
-here=$(dirname "$(realpath "$0")")
+[ $# -eq 1 ] || { echo "usage: $0 OUT_DIR" >&2; exit 2; }
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/feecalc-lintian.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-deb=$("$here/make-deb.sh" "$1" "$scratch/out")
+changes=("$(realpath "$1")"/feecalc_*.changes)
+if [ ${#changes[@]} -ne 1 ] || [ ! -f "${changes[0]}" ]; then
+  echo "FAIL: expected one .changes in $1" >&2
+  exit 1
+fi
 
 # Tests run as root on CI; lintian would say so on every run.
 allow_root=()
@@ -19,10 +24,10 @@ allow_root=()
 failures=0
 for level in default pedantic; do
   options=("${allow_root[@]}")
-  [ $level = default ] || options+=(--pedantic --display-info)
-  echo "lintian ${options[*]} $(basename "$deb"):"
+  [ $level = default ] || options+=(--pedantic -I -E)
+  echo "lintian ${options[*]} $(basename "${changes[0]}"):"
   status=0
-  lintian "${options[@]}" "$deb" >"$scratch/$level.log" 2>&1 || status=$?
+  lintian "${options[@]}" "${changes[0]}" >"$scratch/$level.log" 2>&1 || status=$?
   sed 's/^/  /' "$scratch/$level.log"
   # lintian exits 0 on info and pedantic tags; any tag line fails here, but
   # one: the package overrides hardening-no-fortify-functions, and whether a

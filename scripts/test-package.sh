@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a configured and built tree, unpacks it into a
-# scratch root (nothing is installed into the system) and starts the unpacked
-# program offscreen to show that it runs from its installed place.
+# Reads the Debian package that scripts/test-deb-build.sh made in OUT_DIR,
+# unpacks it into a scratch root (nothing is installed into the system) and
+# starts the unpacked program offscreen to show that it runs from its
+# installed place. VERSION is the upstream version the package must carry.
 #
-#   scripts/test-package.sh BUILD_DIR [VERSION]
+#   scripts/test-package.sh OUT_DIR [VERSION]
 set -euo pipefail
 
-[ $# -ge 1 ] || { echo "usage: $0 BUILD_DIR [VERSION]" >&2; exit 2; }
-build=$(realpath "$1")
+[ $# -ge 1 ] || { echo "usage: $0 OUT_DIR [VERSION]" >&2; exit 2; }
+out=$(realpath "$1")
 version=${2:-}
 
 here=$(dirname "$(realpath "$0")")
@@ -20,19 +21,27 @@ scratch=$fee_scratch_dir
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-deb=$("$here/make-deb.sh" "$build" "$scratch/out")
+debs=("$out"/feecalc_*_"$(dpkg --print-architecture)".deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "FAIL: expected one feecalc .deb in $out" >&2
+  exit 1
+fi
+deb=${debs[0]}
 
 dpkg-deb -I "$deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 
 [ "$(dpkg-deb -f "$deb" Package)" = feecalc ] || fail "package name is not feecalc"
+# The upstream version and a Debian revision.
 if [ -n "$version" ]; then
-  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "version is not $version"
+  [[ $(dpkg-deb -f "$deb" Version) =~ ^${version//./\.}-[0-9]+$ ]] || fail "version is not $version-N"
 fi
 
 # Versioned library entries come from dpkg-shlibdeps reading the binary;
-# the font and the platform plugins are named by hand.
+# the font and libcups, which the program opens at the first print, are
+# named by hand. Qt's Japanese texts are only recommended: without them the
+# program falls back on its own for the texts it needs.
 dep_entry() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//' | awk -v name="$1" '$1 == name'; }
 for lib in libqt6widgets6 libqt6core6 libstdc++6 libc6; do
   dep_entry "$lib" | grep -Eq '^[^ ]+ \(>= [^)]+\)$' || fail "Depends lacks a versioned $lib (shlibdeps)"
@@ -41,17 +50,19 @@ done
 # list are alternatives to it.
 fonts="fonts-ipafont-gothic | fonts-ipaexfont-gothic | fonts-vlgothic | fonts-takao-gothic | fonts-noto-cjk"
 tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//' | grep -qxF "$fonts" || fail "Depends lacks '$fonts'"
-for pkg in qt6-qpa-plugins qt6-translations-l10n libcups2; do
-  [ -n "$(dep_entry "$pkg")" ] || fail "Depends lacks $pkg"
-done
-[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "Recommends is not qt6-wayland"
+[ -n "$(dep_entry libcups2)" ] || fail "Depends lacks libcups2"
+# The X platform plugin is in libqt6gui6; qt6-qpa-plugins holds only others.
+[ -z "$(dep_entry qt6-qpa-plugins)" ] || fail "Depends names qt6-qpa-plugins"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-translations-l10n, qt6-wayland" ] \
+  || fail "Recommends is not 'qt6-translations-l10n, qt6-wayland'"
+[ "$(dpkg-deb -f "$deb" Suggests)" = cups ] || fail "Suggests is not cups"
 
 root="$scratch/root"
 dpkg -x "$deb" "$root"
 echo "Contents:"
 (cd "$root" && find . -type f | sort)
 
-for file in usr/share/doc/feecalc/copyright usr/share/doc/feecalc/changelog.gz \
+for file in usr/share/doc/feecalc/copyright usr/share/doc/feecalc/changelog.Debian.gz \
             usr/share/man/man1/feecalc.1.gz \
             usr/share/icons/hicolor/scalable/apps/org.example.feecalc.svg \
             usr/share/icons/hicolor/48x48/apps/org.example.feecalc.png; do
@@ -65,10 +76,13 @@ if [ -f "$copyright" ]; then
   holder=$(sed -n 's/^Copyright (c) //p' "$here/../LICENSE")
   grep -qx "Copyright: $holder" "$copyright" || fail "copyright does not name '$holder' as LICENSE does"
   grep -qx 'License: Expat' "$copyright" || fail "copyright does not name the Expat licence"
+  # The metainfo is CC0-1.0 (its metadata_license), in a stanza of its own.
+  metainfo_license=$(awk '/^Files:/ { files = $0 } /^License:/ && files ~ /metainfo\.xml/ { print $2; exit }' "$copyright")
+  [ "$metainfo_license" = CC0-1.0 ] || fail "copyright gives the metainfo no CC0-1.0 stanza"
 fi
 # The changelog's latest entry is this version.
-if [ -n "$version" ] && [ -f "$root/usr/share/doc/feecalc/changelog.gz" ]; then
-  zcat "$root/usr/share/doc/feecalc/changelog.gz" | head -n 1 | grep -q "^feecalc ($version) " \
+if [ -n "$version" ] && [ -f "$root/usr/share/doc/feecalc/changelog.Debian.gz" ]; then
+  zcat "$root/usr/share/doc/feecalc/changelog.Debian.gz" | head -n 1 | grep -q "^feecalc ($version-[0-9]*) " \
     || fail "the changelog's latest entry is not version $version"
 fi
 if [ -f "$root/usr/share/man/man1/feecalc.1.gz" ]; then
@@ -100,9 +114,9 @@ else
   fail "expected one metainfo file in usr/share/metainfo"
 fi
 
-# The unpacked program must find its libraries on the system, not in the build tree.
-if readelf -d "$program" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
-  fail "installed program still points into the build tree"
+# The unpacked program must find its libraries on the system, not in a build tree.
+if readelf -d "$program" | grep -E 'R(UN)?PATH'; then
+  fail "installed program has a run path"
 fi
 
 [ $failures -eq 0 ] || exit 1

@@ -1,51 +1,43 @@
 #!/usr/bin/env bash
-# Builds the program and its package twice, in two scratch build trees of
-# different paths, and checks that the two .debs are byte for byte the same.
-# The time stamps come from the last commit (the package's own cpack set-up),
-# so nothing here fixes them. Only the packaged targets are built.
+# Builds the packages of SOURCE_DIR a second time, in a scratch tree of
+# another path and without the tests, and checks that the program's package
+# and its debug package are byte for byte those that scripts/test-deb-build.sh
+# made in OUT_DIR. The time stamps come from debian/changelog (through
+# dpkg-buildpackage), the file paths are mapped by dpkg-buildflags.
 #
-#   scripts/test-reproducible.sh SOURCE_DIR BUILD_DIR
-# BUILD_DIR is the configured tree whose build type and compiler are used.
+#   scripts/test-reproducible.sh SOURCE_DIR OUT_DIR
 set -euo pipefail
 
-[ $# -eq 2 ] || { echo "usage: $0 SOURCE_DIR BUILD_DIR" >&2; exit 2; }
+[ $# -eq 2 ] || { echo "usage: $0 SOURCE_DIR OUT_DIR" >&2; exit 2; }
 here=$(dirname "$(realpath "$0")")
-source_dir=$(realpath "$1")
-build=$(realpath "$2")
-jobs=$(nproc)
-
-cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-build_type=$(cache_value CMAKE_BUILD_TYPE)
-compiler=$(cache_value CMAKE_CXX_COMPILER)
-
+first=$(realpath "$2")
+arch=$(dpkg --print-architecture)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/feecalc-reproducible.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 unset SOURCE_DATE_EPOCH
 
-debs=()
-for tree in one second-tree; do
-  dir="$scratch/$tree"
-  if ! { cmake -S "$source_dir" -B "$dir" -DCMAKE_BUILD_TYPE="$build_type" -DCMAKE_CXX_COMPILER="$compiler" \
-           -DBUILD_TESTING=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
-         && cmake --build "$dir" -j"$jobs" --target feecalc feecalc_package_files; } >"$scratch/$tree.log" 2>&1; then
-    tail -n 40 "$scratch/$tree.log" >&2
-    echo "FAIL: building the $tree tree" >&2
-    exit 1
-  fi
-  debs+=("$("$here/make-deb.sh" "$dir" "$scratch/$tree-out")")
-done
+second="$scratch/a-second-tree-of-another-length"
+DEB_BUILD_OPTIONS="nocheck parallel=4" bash "$here/make-deb.sh" "$1" "$second" >/dev/null
 
-sha256sum "${debs[@]}"
-if ! cmp "${debs[0]}" "${debs[1]}"; then
+failures=0
+for package in feecalc feecalc-dbgsym; do
+  one=("$first/${package}_"*"_$arch.deb")
+  two=("$second/${package}_"*"_$arch.deb")
+  sha256sum "${one[0]}" "${two[0]}"
+  cmp "${one[0]}" "${two[0]}" && continue
   # Say where they differ: the member list, then each file.
-  for i in 0 1; do
+  for i in 1 2; do
+    deb=${one[0]}
+    [ $i = 1 ] || deb=${two[0]}
     mkdir "$scratch/x$i"
-    dpkg -x "${debs[$i]}" "$scratch/x$i"
-    dpkg -c "${debs[$i]}" >"$scratch/c$i.txt"
+    dpkg-deb -R "$deb" "$scratch/x$i"
+    dpkg -c "$deb" >"$scratch/c$i.txt"
   done
-  diff "$scratch/c0.txt" "$scratch/c1.txt" >&2 || true
-  diff -r "$scratch/x0" "$scratch/x1" >&2 || true
-  echo "FAIL: two builds of the same commit gave different packages" >&2
-  exit 1
-fi
-echo "OK: two builds gave the same package"
+  diff "$scratch/c1.txt" "$scratch/c2.txt" >&2 || true
+  diff -r "$scratch/x1" "$scratch/x2" >&2 || true
+  rm -rf "$scratch/x1" "$scratch/x2"
+  echo "FAIL: two builds of the same source gave different $package packages" >&2
+  failures=$((failures + 1))
+done
+[ $failures -eq 0 ] && echo "OK: two builds gave the same packages"
+[ $failures -eq 0 ]

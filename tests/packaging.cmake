@@ -16,12 +16,6 @@ add_test(NAME package.metainfo
 set_tests_properties(package.metainfo PROPERTIES
   LABELS "nosanitize;package")
 
-add_test(NAME package.deb
-         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
-set_tests_properties(package.deb PROPERTIES
-  TIMEOUT 300
-  LABELS "nosanitize;package")
-
 # The command line: options, one amount, lists of amounts, no display. It runs the program's
 # own code, so the sanitizer build runs it too.
 add_test(NAME app.command-line
@@ -30,23 +24,29 @@ set_tests_properties(app.command-line PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR}"
   LABELS "fast;app")
 
-# lintian, hardening and the installed files read a .deb made by cpack from
-# this tree; cpack first brings the tree up to date, so no two of them run
-# at once.
-add_test(NAME package.lintian
-         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-lintian.sh ${CMAKE_BINARY_DIR})
-add_test(NAME package.hardening
-         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-hardening.sh ${CMAKE_BINARY_DIR} $<TARGET_FILE:feecalc>)
-set_tests_properties(package.deb package.lintian package.hardening PROPERTIES
-  RESOURCE_LOCK feecalc_cpack)
-set_tests_properties(package.lintian package.hardening PROPERTIES
-  TIMEOUT 300
+# The source and binary packages, built once by dpkg-buildpackage (offscreen
+# tests included) into package/ of this tree; the checks after it read that
+# build. The reproducibility check builds once more and compares.
+set(feecalc_package_out ${CMAKE_BINARY_DIR}/package)
+add_test(NAME package.build
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-deb-build.sh ${PROJECT_SOURCE_DIR} ${feecalc_package_out})
+set_tests_properties(package.build PROPERTIES
+  FIXTURES_SETUP feecalc_deb
+  TIMEOUT 900
   LABELS "nosanitize;package")
 
-# Two scratch builds of the packaged targets give the same .deb.
+add_test(NAME package.deb
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-package.sh ${feecalc_package_out} ${PROJECT_VERSION})
+add_test(NAME package.lintian
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-lintian.sh ${feecalc_package_out})
+add_test(NAME package.hardening
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-hardening.sh ${feecalc_package_out})
+add_test(NAME package.autopkgtests
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-autopkgtests.sh ${feecalc_package_out})
 add_test(NAME package.reproducible
-         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-reproducible.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
-set_tests_properties(package.reproducible PROPERTIES
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-reproducible.sh ${PROJECT_SOURCE_DIR} ${feecalc_package_out})
+set_tests_properties(package.deb package.lintian package.hardening package.autopkgtests package.reproducible PROPERTIES
+  FIXTURES_REQUIRED feecalc_deb
   TIMEOUT 900
   LABELS "nosanitize;package")
 

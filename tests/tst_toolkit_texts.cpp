@@ -1,15 +1,20 @@
 // The toolkit's own texts, as a user on any desktop locale meets them: the
-// Yes/No question and the edit menu of the amount field are in Japanese.
+// Yes/No question and the edit menu of the amount field are in Japanese,
+// from Qt's translation or, where it is not installed, the program's own.
 #include "form2fixture.h"
 #include "modalhelper.h"
 #include "window/translation.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -17,16 +22,47 @@ class TestToolkitTexts : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
     void initTestCase();
+    void init();
+    void cleanup();
     void questionButtons();
     void amountFieldEditMenu();
+
+private:
+    QTemporaryDir m_noTranslations;
+    QTranslator* m_translator = nullptr;
 };
+
+// Every test runs with each source of the texts.
+void TestToolkitTexts::initTestCase_data()
+{
+    QTest::addColumn<QString>("directory");
+    QTest::newRow("Qt's translation") << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    QTest::newRow("built in (no Qt translation)") << m_noTranslations.path();
+}
 
 void TestToolkitTexts::initTestCase()
 {
     // An English desktop: the translation must not depend on the locale.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QVERIFY2(InstallToolkitTranslation(*QCoreApplication::instance()), "qtbase_ja.qm not found");
+    QVERIFY(m_noTranslations.isValid());
+    QVERIFY2(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_ja.qm"_s),
+             "qtbase_ja.qm not found");
+}
+
+void TestToolkitTexts::init()
+{
+    QFETCH_GLOBAL(QString, directory);
+    m_translator = InstallToolkitTranslation(*QCoreApplication::instance(), directory);
+    QVERIFY(m_translator);
+}
+
+void TestToolkitTexts::cleanup()
+{
+    QCoreApplication::removeTranslator(m_translator);
+    delete m_translator;
+    m_translator = nullptr;
 }
 
 // The inquiry button's question, as the window asks it.
