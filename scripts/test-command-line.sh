@@ -13,6 +13,16 @@ version=$2
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/feecalc-cli.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
+# A locale whose decimal point is a comma, built here when the system has
+# none generated (LOCPATH), so that the full stop is seen to hold in it.
+comma_locale=
+if locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+  comma_locale=de_DE.UTF-8
+elif command -v localedef >/dev/null && localedef -i de_DE -f UTF-8 "$scratch/de_DE.UTF-8" 2>/dev/null; then
+  export LOCPATH=$scratch
+  comma_locale=de_DE.UTF-8
+fi
+
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -114,7 +124,7 @@ exact "--amount 8000000" 0 '経済的利益の金額 8000000 円
 exact "--amount 8000000 --tax" 0 "$amount_8000000_tax" ""
 exact "--tax --amount=8000000" 0 "$amount_8000000_tax" ""
 # Whole texts, never fitted; the decimal point is a full stop in any locale.
-LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 exact "--amount 1234567.891234" 0 '経済的利益の金額 1234567.891234 円
+LC_ALL=${comma_locale:-C.UTF-8} LANG=${comma_locale:-C.UTF-8} exact "--amount 1234567.891234" 0 '経済的利益の金額 1234567.891234 円
 標準着手金額 9.876543129872 万円
 最低着手金額 6.9135801909104 万円
 最高着手金額 12.8395060688336 万円
