@@ -1,10 +1,14 @@
 #include "window/devicetext.h"
 
+#include "window/wraptext.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 namespace {
 // From this pixel size on Qt draws glyphs as outlines rather than from its
@@ -24,6 +28,46 @@ bool HasSynthesisedBold(const QFont& font)
 // A page image fitted to the paper scales its two axes by a hair apart; the
 // glyphs then follow the vertical scale and their places the exact mapping.
 constexpr qreal AxisTolerance = 0.02;
+
+// The first of the family and its substitutes that is installed, as Qt
+// would pick it; the family itself when none is.
+QString InstalledFace(const QString& family)
+{
+    static QHash<QString, QString> known;
+    const auto found = known.constFind(family);
+    if (found != known.cend())
+        return *found;
+    const QStringList installed = QFontDatabase::families();
+    QString face = family;
+    for (const QString& candidate : QStringList{family} + QFont::substitutes(family)) {
+        if (installed.contains(candidate, Qt::CaseInsensitive)) {
+            face = candidate;
+            break;
+        }
+    }
+    known.insert(family, face);
+    return face;
+}
+
+// Line breaks and control characters are never drawn.
+bool IsDrawn(char32_t c) { return c >= 0x20 && c != 0x7f; }
+
+// The lines as the widget breaks them, without the blanks at their ends where asked.
+QStringList BrokenLines(const QString& text, const QFontMetricsF& metrics, qreal width, ShapedText::Blanks blanks)
+{
+    QStringList lines;
+    for (const TextLine& line : WrapText(text, metrics, width)) {
+        qsizetype begin = line.start, end = line.start + line.length;
+        if (blanks == ShapedText::Blanks::Trimmed) {
+            while (begin < end && IsBlank(text[begin]))
+                ++begin;
+            while (end > begin && IsBlank(text[end - 1]))
+                --end;
+        }
+        lines.append(text.sliced(begin, end - begin));
+    }
+    return lines;
+}
 } // namespace
 
 qreal DeviceScale(const QPainter& painter)
@@ -48,16 +92,55 @@ QFont FontAtScale(const QFont& font, qreal scale)
     return scaled;
 }
 
+QFont ShapingFont(const QFont& font, QStringView text)
+{
+    QFont shaping = font;
+    shaping.setFamilies({InstalledFace(font.families().value(0, font.family()))});
+    QFont alone = shaping;
+    alone.setStyleStrategy(QFont::StyleStrategy(shaping.styleStrategy() | QFont::NoFontMerging));
+    const QFontMetricsF face(alone);
+    for (const char32_t c : text.toUcs4())
+        if (IsDrawn(c) && !face.inFontUcs4(c))
+            return shaping;
+    return alone;
+}
+
 qreal DrawnWidth(const QFont& font, qreal scale, const QString& text, QPaintDevice* device)
 {
     return QFontMetricsF(FontAtScale(font, scale), device).horizontalAdvance(text) / scale;
 }
 
-void DrawDeviceText(QPainter& painter, QPointF baseline, const QString& text)
+ShapedLine::ShapedLine(const QString& text, const QFont& font, qreal scale, QPaintDevice* device)
+    : m_text(text)
+    , m_font(FontAtScale(font, scale))
+    , m_scale(scale)
 {
-    const qreal scale = DeviceScale(painter);
-    if (scale == 1) {
-        painter.drawText(baseline, text);
+    QTextLayout layout(text, m_font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    m_width = line.horizontalAdvance() / scale;
+    const QPointF toBaseline(0, -line.ascent());
+    m_runs = layout.glyphRuns();
+    for (QGlyphRun& run : m_runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position += toBaseline;
+        run.setPositions(positions);
+    }
+}
+
+void ShapedLine::draw(QPainter& painter, QPointF baseline) const
+{
+    if (m_scale == 1) {
+        for (const QGlyphRun& run : m_runs)
+            painter.drawGlyphRun(baseline, run);
         return;
     }
     const QTransform device = painter.deviceTransform();
@@ -66,20 +149,36 @@ void DrawDeviceText(QPainter& painter, QPointF baseline, const QString& text)
     // The world transform that makes the whole transform the identity: from
     // here on coordinates are device pixels. The clip stays where it was.
     painter.setWorldTransform(device.inverted() * painter.worldTransform());
-    const QFont font = FontAtScale(painter.font(), scale);
-    if (font.pixelSize() > LargestCachedGlyph && HasSynthesisedBold(font)) {
+    if (m_font.pixelSize() > LargestCachedGlyph && HasSynthesisedBold(m_font)) {
         // The bold made by hand, as FreeType makes it: the outline widened
         // by a stroke of the same width.
         QPainterPath outline;
-        outline.addText(atDevice, font, text);
+        outline.addText(atDevice, m_font, m_text);
         const QBrush ink = painter.pen().brush();
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.fillPath(outline, ink);
-        painter.strokePath(
-            outline, QPen(ink, font.pixelSize() * SynthesisedBoldWidening, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.strokePath(outline, QPen(ink, m_font.pixelSize() * SynthesisedBoldWidening, Qt::SolidLine, Qt::RoundCap,
+                                         Qt::RoundJoin));
     } else {
-        painter.setFont(font);
-        painter.drawText(atDevice, text);
+        for (const QGlyphRun& run : m_runs)
+            painter.drawGlyphRun(atDevice, run);
     }
     painter.restore();
+}
+
+const QList<ShapedLine>& ShapedText::lines(const QString& text, const QFont& font, qreal width, qreal scale,
+                                           QPaintDevice* device, Blanks blanks)
+{
+    if (text == m_text && font == m_font && width == m_width && scale == m_scale && blanks == m_blanks)
+        return m_lines;
+    m_text = text;
+    m_font = font;
+    m_width = width;
+    m_scale = scale;
+    m_blanks = blanks;
+    m_shapingFont = ShapingFont(font, text);
+    m_lines.clear();
+    for (const QString& line : BrokenLines(text, QFontMetricsF(m_shapingFont, device), width, blanks))
+        m_lines.append(ShapedLine(line, m_shapingFont, scale, device));
+    return m_lines;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/devicetext.h"
+
 #include <QWidget>
 
 // A static text as the window shows it: opaque over its whole rectangle, an
@@ -43,4 +45,5 @@ private:
     QString m_valueName;
     bool m_sunken = false;
     Qt::Alignment m_alignment = Qt::AlignLeft;
+    ShapedText m_shaped;
 };
