@@ -1,11 +1,11 @@
 #include "window/devicetext.h"
 
+#include "window/installedface.h"
 #include "window/wraptext.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -28,29 +28,6 @@ bool HasSynthesisedBold(const QFont& font)
 // A page image fitted to the paper scales its two axes by a hair apart; the
 // glyphs then follow the vertical scale and their places the exact mapping.
 constexpr qreal AxisTolerance = 0.02;
-
-// The first of the family and its substitutes that is installed, as Qt
-// would pick it; the family itself when none is.
-QString InstalledFace(const QString& family)
-{
-    static QHash<QString, QString> known;
-    const auto found = known.constFind(family);
-    if (found != known.cend())
-        return *found;
-    const QStringList installed = QFontDatabase::families();
-    QString face = family;
-    for (const QString& candidate : QStringList{family} + QFont::substitutes(family)) {
-        if (installed.contains(candidate, Qt::CaseInsensitive)) {
-            face = candidate;
-            break;
-        }
-    }
-    known.insert(family, face);
-    return face;
-}
-
-// Line breaks and control characters are never drawn.
-bool IsDrawn(char32_t c) { return c >= 0x20 && c != 0x7f; }
 
 // The lines as the widget breaks them, without the blanks at their ends where asked.
 QStringList BrokenLines(const QString& text, const QFontMetricsF& metrics, qreal width, ShapedText::Blanks blanks)
@@ -90,19 +67,6 @@ QFont FontAtScale(const QFont& font, qreal scale)
     else
         scaled.setPointSizeF(font.pointSizeF() * scale);
     return scaled;
-}
-
-QFont ShapingFont(const QFont& font, QStringView text)
-{
-    QFont shaping = font;
-    shaping.setFamilies({InstalledFace(font.families().value(0, font.family()))});
-    QFont alone = shaping;
-    alone.setStyleStrategy(QFont::StyleStrategy(shaping.styleStrategy() | QFont::NoFontMerging));
-    const QFontMetricsF face(alone);
-    for (const char32_t c : text.toUcs4())
-        if (IsDrawn(c) && !face.inFontUcs4(c))
-            return shaping;
-    return alone;
 }
 
 qreal DrawnWidth(const QFont& font, qreal scale, const QString& text, QPaintDevice* device)

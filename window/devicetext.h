@@ -21,12 +21,6 @@ qreal DeviceScale(const QPainter& painter);
 // The font at scale times its size.
 QFont FontAtScale(const QFont& font, qreal scale);
 
-// The font a text is measured and drawn in: the installed face the font's
-// family stands for, named directly, and without fallback faces when that
-// face has every character of the text. Looking up a family by a name no
-// face has, and a fallback for each text, cost more than the drawing.
-QFont ShapingFont(const QFont& font, QStringView text);
-
 // The width, in logical units, of the text as a ShapedLine draws it at the scale.
 qreal DrawnWidth(const QFont& font, qreal scale, const QString& text, QPaintDevice* device);
 

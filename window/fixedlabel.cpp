@@ -1,6 +1,7 @@
 #include "window/fixedlabel.h"
 
 #include "window/devicetext.h"
+#include "window/installedface.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,7 @@
 #include "window/wrappingbutton.h"
 
 #include "window/devicetext.h"
+#include "window/installedface.h"
 #include "window/wraptext.h"
 
 #include <QFontMetricsF>
