@@ -8,7 +8,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QTextLayout>
+
+#include <cmath>
 
 namespace {
 // From this pixel size on Qt draws glyphs as outlines rather than from its
@@ -28,6 +31,82 @@ bool HasSynthesisedBold(const QFont& font)
 // A page image fitted to the paper scales its two axes by a hair apart; the
 // glyphs then follow the vertical scale and their places the exact mapping.
 constexpr qreal AxisTolerance = 0.02;
+
+// The outline widened as FreeType widens a synthesised bold glyph: each
+// point moved outwards by half the strength, along the bisector of the two
+// edges that meet there, less where an edge is too short for it. Filling it
+// is far quicker than stroking the outline with a pen of that width.
+QPainterPath Emboldened(QPainterPath outline, qreal strength)
+{
+    const qreal half = strength / 2;
+    const int count = outline.elementCount();
+    // Which side is outside: the outer contours wind the way of the whole.
+    qreal area = 0;
+    for (int first = 0; first < count;) {
+        int end = first + 1;
+        while (end < count && !outline.elementAt(end).isMoveTo())
+            ++end;
+        for (int i = first; i < end; ++i) {
+            const QPointF a = outline.elementAt(i), b = outline.elementAt(i + 1 < end ? i + 1 : first);
+            area += a.x() * b.y() - b.x() * a.y();
+        }
+        first = end;
+    }
+    const qreal outside = area > 0 ? 1 : -1;
+
+    for (int first = 0; first < count;) {
+        int end = first + 1;
+        while (end < count && !outline.elementAt(end).isMoveTo())
+            ++end;
+        const int n = end - first;
+        QList<QPointF> points(n);
+        for (int i = 0; i < n; ++i)
+            points[i] = outline.elementAt(first + i);
+        const auto next = [n](int i) { return i < n - 1 ? i + 1 : 0; };
+        // i: the corner being moved; j: the end of the edge leaving it;
+        // k: the first corner moved, where the walk round the contour ends.
+        QPointF in, anchor;
+        qreal inLength = 0, anchorLength = 0;
+        for (int i = n - 1, j = 0, k = -1; j != i && i != k; j = next(j)) {
+            QPointF out;
+            qreal outLength;
+            if (j != k) {
+                out = points[j] - points[i];
+                outLength = std::hypot(out.x(), out.y());
+                if (outLength == 0)
+                    continue;
+                out /= outLength;
+            } else {
+                out = anchor;
+                outLength = anchorLength;
+            }
+            if (inLength != 0) {
+                if (k < 0) {
+                    k = i;
+                    anchor = in;
+                    anchorLength = inLength;
+                }
+                qreal d = QPointF::dotProduct(in, out);
+                QPointF shift;
+                if (d > -0.9375) { // not a turn of more than some 160 degrees
+                    d += 1;
+                    shift = outside * QPointF(in.y() + out.y(), -(in.x() + out.x()));
+                    const qreal q = outside * (in.x() * out.y() - in.y() * out.x());
+                    const qreal shortest = qMin(inLength, outLength);
+                    shift *= half * q <= shortest * d ? half / d : shortest / q;
+                }
+                for (; i != j; i = next(i))
+                    outline.setElementPositionAt(first + i, points[i].x() + shift.x(), points[i].y() + shift.y());
+            } else {
+                i = j;
+            }
+            in = out;
+            inLength = outLength;
+        }
+        first = end;
+    }
+    return outline;
+}
 
 // The lines as the widget breaks them, without the blanks at their ends where asked.
 QStringList BrokenLines(const QString& text, const QFontMetricsF& metrics, qreal width, ShapedText::Blanks blanks)
@@ -114,15 +193,19 @@ void ShapedLine::draw(QPainter& painter, QPointF baseline) const
     // here on coordinates are device pixels. The clip stays where it was.
     painter.setWorldTransform(device.inverted() * painter.worldTransform());
     if (m_font.pixelSize() > LargestCachedGlyph && HasSynthesisedBold(m_font)) {
-        // The bold made by hand, as FreeType makes it: the outline widened
-        // by a stroke of the same width.
-        QPainterPath outline;
-        outline.addText(atDevice, m_font, m_text);
-        const QBrush ink = painter.pen().brush();
+        // The bold made by hand, as FreeType makes it, from the outlines.
+        QPainterPath outlines;
+        const qreal strength = m_font.pixelSize() * SynthesisedBoldWidening;
+        for (const QGlyphRun& run : m_runs) {
+            const QRawFont face = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size(); ++i)
+                outlines.addPath(
+                    Emboldened(face.pathForGlyph(glyphs[i]), strength).translated(atDevice + positions[i]));
+        }
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.fillPath(outline, ink);
-        painter.strokePath(outline, QPen(ink, m_font.pixelSize() * SynthesisedBoldWidening, Qt::SolidLine, Qt::RoundCap,
-                                         Qt::RoundJoin));
+        painter.fillPath(outlines, painter.pen().brush());
     } else {
         for (const QGlyphRun& run : m_runs)
             painter.drawGlyphRun(atDevice, run);
