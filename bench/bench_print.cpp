@@ -1,7 +1,8 @@
 // Printing as the user waits for it: from the click on the print button to
 // the queue's PDF written, against an lp of a PNG of the same page image,
-// rendered beforehand, in pairs in one run. Then the memory the program
-// keeps: its RSS after ten prints against before the first.
+// rendered beforehand at the size the program's PDF holds it, in pairs in one
+// run; and, for scale, an lp of a PNG of the window at screen size. Then the
+// memory the program keeps: its RSS after ten prints against before the first.
 // Runs under scripts/with-private-cups.sh.
 #include "window/form2.h"
 
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -32,12 +34,33 @@ namespace {
 constexpr int Pairs = 11;
 constexpr int PrintsForMemory = 10;
 
-double ResidentMegabytes()
+struct Resident {
+    double total = 0, anonymous = 0; // MB; the rest maps files (code, fonts)
+};
+
+Resident ResidentMegabytes()
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+    std::ifstream status("/proc/self/status");
+    Resident resident;
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:"))
+            resident.total = std::stod(line.substr(6)) / 1024;
+        else if (line.starts_with("RssAnon:"))
+            resident.anonymous = std::stod(line.substr(8)) / 1024;
+    }
+    return resident;
+}
+
+// The size of the page image in the PDF the queue wrote.
+QSize PdfImageSize(const QString& pdf)
+{
+    QProcess list;
+    list.start(u"pdfimages"_s, {u"-list"_s, pdf});
+    if (!list.waitForFinished(60000))
+        return {};
+    const QStringList rows = QString::fromLocal8Bit(list.readAllStandardOutput()).split(u'\n');
+    const QStringList columns = rows.value(2).simplified().split(u' ');
+    return columns.size() > 4 ? QSize(columns[3].toInt(), columns[4].toInt()) : QSize();
 }
 
 int JobCount(int which)
@@ -61,10 +84,9 @@ bool WaitForJobsDone(int completedBefore)
     return false;
 }
 
-// The window as the page shows it: 300 dpi across an A4 page's printable width.
-QImage PageImage(QWidget& window)
+// The window drawn as the page shows it.
+QImage PageImage(QWidget& window, QSize size)
 {
-    const QSize size = window.size().scaled(2330, 3433, Qt::KeepAspectRatio);
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -112,17 +134,27 @@ int main(int argc, char* argv[])
     QPushButton* print = window.findChild<QPushButton*>(u"Command4"_s);
 
     QTemporaryDir dir;
-    const QString png = dir.filePath(u"page.png"_s);
-    if (!PageImage(window).save(png)) {
-        std::fprintf(stderr, "bench_print: cannot write %s\n", qPrintable(png));
+    const QString png = dir.filePath(u"page.png"_s), screenPng = dir.filePath(u"window.png"_s);
+    if (!window.grab().save(screenPng)) {
+        std::fprintf(stderr, "bench_print: cannot write %s\n", qPrintable(screenPng));
         return 1;
     }
+    const auto lp = [&queue](const QString& file) {
+        const int completed = JobCount(CUPS_WHICHJOBS_COMPLETED);
+        QElapsedTimer timer;
+        timer.start();
+        if (QProcess::execute(u"lp"_s, {u"-s"_s, u"-d"_s, queue, file}) != 0 || !WaitForJobsDone(completed)) {
+            std::fprintf(stderr, "bench_print: lp's job did not complete\n");
+            std::exit(1);
+        }
+        return timer.nsecsElapsed() / 1e9;
+    };
 
-    const double residentBefore = ResidentMegabytes();
-    double residentAfter = 0;
-    std::vector<double> ours, theirs, ratios;
+    const Resident residentBefore = ResidentMegabytes();
+    Resident residentAfter;
+    std::vector<double> ours, theirs, ratios, screenRatios;
     for (int i = 0; i < Pairs; ++i) {
-        int completed = JobCount(CUPS_WHICHJOBS_COMPLETED);
+        const int completed = JobCount(CUPS_WHICHJOBS_COMPLETED);
         QElapsedTimer timer;
         timer.start();
         print->click();
@@ -133,23 +165,28 @@ int main(int argc, char* argv[])
         const double ourSeconds = timer.nsecsElapsed() / 1e9;
         if (i + 1 == PrintsForMemory)
             residentAfter = ResidentMegabytes();
-
-        completed = JobCount(CUPS_WHICHJOBS_COMPLETED);
-        timer.restart();
-        if (QProcess::execute(u"lp"_s, {u"-s"_s, u"-d"_s, queue, png}) != 0 || !WaitForJobsDone(completed)) {
-            std::fprintf(stderr, "bench_print: lp's job did not complete\n");
+        if (i == 0 && !PageImage(window, PdfImageSize(qEnvironmentVariable("FEE_PRINT_PDF"))).save(png)) {
+            std::fprintf(stderr, "bench_print: no page image in the program's PDF to compare with\n");
             return 1;
         }
-        const double lpSeconds = timer.nsecsElapsed() / 1e9;
+
+        const double lpSeconds = lp(png);
         ours.push_back(ourSeconds);
         theirs.push_back(lpSeconds);
         ratios.push_back(ourSeconds / lpSeconds);
+        screenRatios.push_back(ourSeconds / lp(screenPng));
     }
 
     std::printf("click -> PDF written (median of %d pairs): %.0f ms; lp of the page as a PNG: %.0f ms\n", Pairs,
                 Median(ours) * 1000, Median(theirs) * 1000);
-    std::printf("RSS before the first print %.1f MB, after %d prints %.1f MB (+%.1f MB; goal <= 5 MB)\n",
-                residentBefore, PrintsForMemory, residentAfter, residentAfter - residentBefore);
+    std::printf("RSS before the first print %.1f MB, after %d prints %.1f MB (+%.1f MB, of which +%.1f MB "
+                "anonymous; the rest maps code and font files)\n",
+                residentBefore.total, PrintsForMemory, residentAfter.total, residentAfter.total - residentBefore.total,
+                residentAfter.anonymous - residentBefore.anonymous);
     std::printf("ratio print program/lp = %.2f (median of pair ratios; goal <= 2)\n", Median(ratios));
+    std::printf("ratio print program/lp of the window at screen size = %.2f (median of pair ratios)\n",
+                Median(screenRatios));
+    std::printf("RSS after %d prints - before the first = %.1f MB (goal <= 5 MB)\n", PrintsForMemory,
+                residentAfter.total - residentBefore.total);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -213,19 +214,21 @@ void ShapedLine::draw(QPainter& painter, QPointF baseline) const
     painter.restore();
 }
 
-const QList<ShapedLine>& ShapedText::lines(const QString& text, const QFont& font, qreal width, qreal scale,
-                                           QPaintDevice* device, Blanks blanks)
+ShapedText::Lines ShapedText::lines(const QString& text, const QFont& font, qreal width, qreal scale,
+                                    QPaintDevice* device, Blanks blanks)
 {
     if (text == m_text && font == m_font && width == m_width && scale == m_scale && blanks == m_blanks)
         return m_lines;
-    m_text = text;
-    m_font = font;
-    m_width = width;
-    m_scale = scale;
-    m_blanks = blanks;
-    m_shapingFont = ShapingFont(font, text);
-    m_lines.clear();
-    for (const QString& line : BrokenLines(text, QFontMetricsF(m_shapingFont, device), width, blanks))
-        m_lines.append(ShapedLine(line, m_shapingFont, scale, device));
-    return m_lines;
+    Lines shaped{ShapingFont(font, text), {}};
+    for (const QString& line : BrokenLines(text, QFontMetricsF(shaped.font, device), width, blanks))
+        shaped.lines.append(ShapedLine(line, shaped.font, scale, device));
+    if (scale == device->devicePixelRatioF()) {
+        m_text = text;
+        m_font = font;
+        m_width = width;
+        m_scale = scale;
+        m_blanks = blanks;
+        m_lines = shaped;
+    }
+    return shaped;
 }

@@ -46,26 +46,28 @@ private:
     QList<QGlyphRun> m_runs; // positioned from the baseline's left end, in device pixels
 };
 
-// Text broken into lines by WrapText and each line shaped; made again only
-// when the text, font, width or scale differ from the last call.
+// Text broken into lines by WrapText and each line shaped; for the device's
+// own pixel ratio, kept and made again only when the text, font or width
+// change. Lines at another scale (a printed page) are drawn once and not
+// kept: they would hold the page's large glyphs in memory.
 class ShapedText
 {
 public:
     enum class Blanks { Kept, Trimmed }; // at each line's ends
 
-    const QList<ShapedLine>& lines(const QString& text, const QFont& font, qreal width, qreal scale,
-                                   QPaintDevice* device, Blanks blanks = Blanks::Kept);
+    struct Lines {
+        QFont font; // the font they were broken and shaped in (ShapingFont)
+        QList<ShapedLine> lines;
+    };
 
-    // The font the lines were broken and shaped in (ShapingFont), for the
-    // line spacing.
-    const QFont& shapingFont() const { return m_shapingFont; }
+    Lines lines(const QString& text, const QFont& font, qreal width, qreal scale, QPaintDevice* device,
+                Blanks blanks = Blanks::Kept);
 
 private:
     QString m_text;
     QFont m_font;
-    QFont m_shapingFont;
     qreal m_width = -1;
     qreal m_scale = 0;
     Blanks m_blanks = Blanks::Kept;
-    QList<ShapedLine> m_lines;
+    Lines m_lines;
 };

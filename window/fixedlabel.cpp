@@ -92,10 +92,10 @@ void FixedLabel::paintEvent(QPaintEvent*)
     const QRect area = textRect();
     painter.setClipRect(area);
     painter.setPen(palette().color(foregroundRole()));
-    const QList<ShapedLine>& lines = m_shaped.lines(m_text, font(), area.width(), DeviceScale(painter), this);
-    const QFontMetricsF metrics(m_shaped.shapingFont(), this);
+    const ShapedText::Lines shaped = m_shaped.lines(m_text, font(), area.width(), DeviceScale(painter), this);
+    const QFontMetricsF metrics(shaped.font, this);
     qreal baseline = area.top() + metrics.ascent();
-    for (const ShapedLine& line : lines) {
+    for (const ShapedLine& line : shaped.lines) {
         qreal x = area.left();
         if (m_alignment & Qt::AlignRight)
             x = area.right() + 1 - line.width();

@@ -38,17 +38,17 @@ void WrappingButton::paintEvent(QPaintEvent*)
     const QRect area = captionRect();
     // Each line without the blanks at its ends: those are where it broke,
     // and centring them would push the words off centre.
-    const QList<ShapedLine>& lines
+    const ShapedText::Lines shaped
         = m_shaped.lines(text(), font(), area.width(), DeviceScale(painter), this, ShapedText::Blanks::Trimmed);
-    const QFontMetricsF metrics(m_shaped.shapingFont(), this);
-    qreal top = area.top() + (area.height() - lines.size() * metrics.lineSpacing()) / 2;
+    const QFontMetricsF metrics(shaped.font, this);
+    qreal top = area.top() + (area.height() - shaped.lines.size() * metrics.lineSpacing()) / 2;
     // Pressed buttons shift their caption like the style's own text does.
     const QPointF shift = isDown() || isChecked()
                               ? QPointF(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
                                         style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this))
                               : QPointF();
     painter.setPen(palette().color(QPalette::ButtonText));
-    for (const ShapedLine& line : lines) {
+    for (const ShapedLine& line : shaped.lines) {
         const qreal x = area.left() + (area.width() - line.width()) / 2;
         line.draw(painter, QPointF(x, top + metrics.ascent()) + shift);
         top += metrics.lineSpacing();
