@@ -90,8 +90,8 @@ void TestDeviceText::installedFace_data()
     QTest::newRow("an installed family names itself") << installed << QStringList{} << installed;
     QTest::newRow("else its first installed substitute")
         << u"No Such Face A"_s << QStringList{u"No Such Face B"_s, installed} << installed;
-    QTest::newRow("else the family unchanged") << u"No Such Face C"_s << QStringList{u"No Such Face D"_s}
-                                               << u"No Such Face C"_s;
+    QTest::newRow("else the family unchanged")
+        << u"No Such Face C"_s << QStringList{u"No Such Face D"_s} << u"No Such Face C"_s;
 }
 
 void TestDeviceText::installedFace()

@@ -155,8 +155,7 @@ qreal DrawnWidth(const QFont& font, qreal scale, const QString& text, QPaintDevi
 }
 
 ShapedLine::ShapedLine(const QString& text, const QFont& font, qreal scale, QPaintDevice* device)
-    : m_text(text)
-    , m_font(FontAtScale(font, scale))
+    : m_font(FontAtScale(font, scale))
     , m_scale(scale)
 {
     QTextLayout layout(text, m_font, device);

@@ -39,7 +39,6 @@ public:
     void draw(QPainter& painter, QPointF baseline) const;
 
 private:
-    QString m_text;
     QFont m_font; // at the scale
     qreal m_scale;
     qreal m_width = 0;
