@@ -1,75 +1,192 @@
-// One print of the window through the default queue: time and added peak
-// memory, against drawing the widgets straight onto a printer at its full
-// resolution. Runs under scripts/with-private-cups.sh.
+// Printing as the user waits for it: from the click on the print button to
+// the queue's PDF written, against an lp of a PNG of the same page image,
+// rendered beforehand at the size the program's PDF holds it, in pairs in one
+// run; and, for scale, an lp of a PNG of the window at screen size. Then the
+// memory the program keeps: its RSS after ten prints against before the first.
+// Runs under scripts/with-private-cups.sh.
 #include "window/form2.h"
-#include "window/printwindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 
-#include <sys/resource.h>
+#include <cups/cups.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
-long PeakKilobytes()
+
+constexpr int Pairs = 11;
+constexpr int PrintsForMemory = 10;
+
+struct Resident {
+    double total = 0, anonymous = 0; // MB; the rest maps files (code, fonts)
+};
+
+Resident ResidentMegabytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    std::ifstream status("/proc/self/status");
+    Resident resident;
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:"))
+            resident.total = std::stod(line.substr(6)) / 1024;
+        else if (line.starts_with("RssAnon:"))
+            resident.anonymous = std::stod(line.substr(8)) / 1024;
+    }
+    return resident;
 }
 
-void PrintStraightAtFullResolution(QWidget& window)
+// The size of the page image in the PDF the queue wrote.
+QSize PdfImageSize(const QString& pdf)
 {
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    printer.setResolution(1200);
-    QPainter painter(&printer);
-    const qreal scale = qMin(printer.width() / qreal(window.width()), printer.height() / qreal(window.height()));
-    painter.scale(scale, scale);
-    window.render(&painter);
+    QProcess list;
+    list.start(u"pdfimages"_s, {u"-list"_s, pdf});
+    if (!list.waitForFinished(60000))
+        return {};
+    const QStringList rows = QString::fromLocal8Bit(list.readAllStandardOutput()).split(u'\n');
+    const QStringList columns = rows.value(2).simplified().split(u' ');
+    return columns.size() > 4 ? QSize(columns[3].toInt(), columns[4].toInt()) : QSize();
 }
 
-template<typename Print>
-std::pair<double, long> Measure(Print print)
+int JobCount(int which)
 {
-    const long before = PeakKilobytes();
-    QElapsedTimer timer;
-    timer.start();
-    print();
-    return {timer.nsecsElapsed() / 1e9, PeakKilobytes() - before};
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, which);
+    cupsFreeJobs(count, jobs);
+    return count;
 }
+
+// The queue has finished one more job (written its PDF) and has none left.
+bool WaitForJobsDone(int completedBefore)
+{
+    QElapsedTimer patience;
+    patience.start();
+    while (patience.elapsed() < 60000) {
+        if (JobCount(CUPS_WHICHJOBS_COMPLETED) > completedBefore && JobCount(CUPS_WHICHJOBS_ACTIVE) == 0)
+            return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+// The window drawn as the page shows it.
+QImage PageImage(QWidget& window, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(qreal(size.width()) / window.width(), qreal(size.height()) / window.height());
+    window.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        std::fprintf(stderr, "bench_print: no printer (run it under scripts/with-private-cups.sh)\n");
+    const QString queue = qEnvironmentVariable("FEE_PRINT_QUEUE");
+    if (queue.isEmpty()) {
+        std::fprintf(stderr, "bench_print: no queue (run it under scripts/with-private-cups.sh)\n");
         return 1;
     }
+    // A print that fails shows a box; the figures would mean nothing.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            box && !box->buttons().isEmpty()) {
+            std::fprintf(stderr, "bench_print: the print failed: %s\n", qPrintable(box->text()));
+            std::exit(1);
+        }
+    });
+    watch.start(50);
+
     Form2 window;
     window.show();
-    window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("8000000"));
-    window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    window.findChild<QLineEdit*>(u"Text1"_s)->setText(u"8000000"_s);
+    window.findChild<QPushButton*>(u"Command1"_s)->click();
     app.processEvents();
+    QPushButton* print = window.findChild<QPushButton*>(u"Command4"_s);
 
-    // Ours first: the peak only grows, and the other way takes far more.
-    const auto [ourSeconds, ourKilobytes] = Measure([&] { PrintWindow(window); });
-    const auto [straightSeconds, straightKilobytes] = Measure([&] { PrintStraightAtFullResolution(window); });
+    QTemporaryDir dir;
+    const QString png = dir.filePath(u"page.png"_s), screenPng = dir.filePath(u"window.png"_s);
+    if (!window.grab().save(screenPng)) {
+        std::fprintf(stderr, "bench_print: cannot write %s\n", qPrintable(screenPng));
+        return 1;
+    }
+    const auto lp = [&queue](const QString& file) {
+        const int completed = JobCount(CUPS_WHICHJOBS_COMPLETED);
+        QElapsedTimer timer;
+        timer.start();
+        if (QProcess::execute(u"lp"_s, {u"-s"_s, u"-d"_s, queue, file}) != 0 || !WaitForJobsDone(completed)) {
+            std::fprintf(stderr, "bench_print: lp's job did not complete\n");
+            std::exit(1);
+        }
+        return timer.nsecsElapsed() / 1e9;
+    };
 
-    std::printf("print: %.0f ms, peak memory +%.1f MB (300 dpi page image)\n", ourSeconds * 1000,
-                ourKilobytes / 1024.0);
-    std::printf("print straight onto a 1200 dpi printer: %.0f ms, peak memory +%.1f MB\n", straightSeconds * 1000,
-                straightKilobytes / 1024.0);
-    std::printf("goal print time %.2f s (goal < 0.5 s), added memory %.1f MB (goal < 150 MB)\n", ourSeconds,
-                ourKilobytes / 1024.0);
-    std::printf("ratio print time ours/straight = %.2f, memory ours/straight = %.2f\n", ourSeconds / straightSeconds,
-                double(ourKilobytes) / qMax(1L, straightKilobytes));
+    const Resident residentBefore = ResidentMegabytes();
+    Resident residentAfter;
+    std::vector<double> ours, theirs, ratios, screenRatios;
+    for (int i = 0; i < Pairs; ++i) {
+        const int completed = JobCount(CUPS_WHICHJOBS_COMPLETED);
+        QElapsedTimer timer;
+        timer.start();
+        print->click();
+        if (!WaitForJobsDone(completed)) {
+            std::fprintf(stderr, "bench_print: the program's job did not complete\n");
+            return 1;
+        }
+        const double ourSeconds = timer.nsecsElapsed() / 1e9;
+        if (i + 1 == PrintsForMemory)
+            residentAfter = ResidentMegabytes();
+        if (i == 0 && !PageImage(window, PdfImageSize(qEnvironmentVariable("FEE_PRINT_PDF"))).save(png)) {
+            std::fprintf(stderr, "bench_print: no page image in the program's PDF to compare with\n");
+            return 1;
+        }
+
+        const double lpSeconds = lp(png);
+        ours.push_back(ourSeconds);
+        theirs.push_back(lpSeconds);
+        ratios.push_back(ourSeconds / lpSeconds);
+        screenRatios.push_back(ourSeconds / lp(screenPng));
+    }
+
+    std::printf("click -> PDF written (median of %d pairs): %.0f ms; lp of the page as a PNG: %.0f ms\n", Pairs,
+                Median(ours) * 1000, Median(theirs) * 1000);
+    std::printf("RSS before the first print %.1f MB, after %d prints %.1f MB (+%.1f MB, of which +%.1f MB "
+                "anonymous; the rest maps code and font files)\n",
+                residentBefore.total, PrintsForMemory, residentAfter.total, residentAfter.total - residentBefore.total,
+                residentAfter.anonymous - residentBefore.anonymous);
+    std::printf("ratio print program/lp = %.2f (median of pair ratios; goal <= 2)\n", Median(ratios));
+    std::printf("ratio print program/lp of the window at screen size = %.2f (median of pair ratios)\n",
+                Median(screenRatios));
+    std::printf("RSS after %d prints - before the first = %.1f MB (goal <= 5 MB)\n", PrintsForMemory,
+                residentAfter.total - residentBefore.total);
     return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 // An X server of the benchmark's own, for programs that need a real window.
+// Its root is black (-br): Qt maps its windows with no background, so a pixel
+// other than black in a window is one the program has painted.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -32,7 +34,7 @@ inline PrivateXvfb StartPrivateXvfb()
         close(fds[0]);
         std::freopen("/dev/null", "w", stderr); // it reports each display number it passes over
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-br", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -1,6 +1,7 @@
-# The window offscreen: its table, line breaker, commands, figures, boxes,
+# The window offscreen: its table, line breaker, text drawing, commands, figures, boxes,
 # screen-reader view, toolkit texts and long pastes.
 fee_add_qt_test(tst_wraptext SOURCES tst_wraptext.cpp LIBS feecalc_window)
+fee_add_qt_test(tst_devicetext SOURCES tst_devicetext.cpp LIBS feecalc_window)
 fee_add_qt_test(tst_window SOURCES tst_window.cpp LIBS feecalc_window)
 fee_add_qt_test(tst_commands SOURCES tst_commands.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
 fee_add_qt_test(tst_figurefields SOURCES tst_figurefields.cpp form2fixture.h LIBS feecalc_window)

@@ -1,7 +1,7 @@
 #include "window/fixedlabel.h"
 
 #include "window/devicetext.h"
-#include "window/wraptext.h"
+#include "window/installedface.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -76,10 +76,11 @@ bool FixedLabel::fitsOnOneLine(const QString& text) const
     constexpr qreal PageScales[] = {3.125, 3.25, 3.375, 3.5};
     auto* device = const_cast<FixedLabel*>(this);
     const int width = textRect().width();
-    if (DrawnWidth(font(), devicePixelRatioF(), text, device) > width)
+    const QFont shaping = ShapingFont(font(), text);
+    if (DrawnWidth(shaping, devicePixelRatioF(), text, device) > width)
         return false;
     for (const qreal scale : PageScales)
-        if (DrawnWidth(font(), scale, text, device) > width)
+        if (DrawnWidth(shaping, scale, text, device) > width)
             return false;
     return true;
 }
@@ -96,17 +97,15 @@ void FixedLabel::paintEvent(QPaintEvent*)
 
     const QRect area = textRect();
     painter.setClipRect(area);
-    painter.setFont(font());
     painter.setPen(palette().color(foregroundRole()));
-    const qreal scale = DeviceScale(painter);
-    const QFontMetricsF metrics(font(), this);
+    const ShapedText::Lines shaped = m_shaped.lines(m_text, font(), area.width(), DeviceScale(painter), this);
+    const QFontMetricsF metrics(shaped.font, this);
     qreal baseline = area.top() + metrics.ascent();
-    for (const TextLine& line : WrapText(m_text, metrics, area.width())) {
-        const QString lineText = m_text.mid(line.start, line.length);
+    for (const ShapedLine& line : shaped.lines) {
         qreal x = area.left();
         if (m_alignment & Qt::AlignRight)
-            x = area.right() + 1 - DrawnWidth(font(), scale, lineText, this);
-        DrawDeviceText(painter, QPointF(x, baseline), lineText);
+            x = area.right() + 1 - line.width();
+        line.draw(painter, QPointF(x, baseline));
         baseline += metrics.lineSpacing();
         if (baseline - metrics.ascent() > area.bottom())
             break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/devicetext.h"
+
 #include <QWidget>
 
 // A static text as the window shows it: opaque over its whole rectangle, an
@@ -48,6 +50,7 @@ private:
     QString m_unit;
     bool m_sunken = false;
     Qt::Alignment m_alignment = Qt::AlignLeft;
+    ShapedText m_shaped;
 };
 
 // What a value field without a value is called.

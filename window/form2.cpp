@@ -10,6 +10,7 @@
 #include "window/controls.h"
 #include "window/errorreport.h"
 #include "window/fixedlabel.h"
+#include "window/installedface.h"
 #include "window/printwindow.h"
 #include "window/resultmenu.h"
 #include "window/wrappingbutton.h"
@@ -28,7 +29,7 @@ namespace {
 // layout in twips whatever DPI the screen reports.
 QFont DesignFont(ControlFont font)
 {
-    QFont result(DesignFontFamily);
+    QFont result(InstalledFace(DesignFontFamily));
     result.setPixelSize(qRound(font.points * 96 / 72));
     result.setWeight(font.bold ? QFont::Bold : QFont::Normal);
     result.setItalic(font.italic);

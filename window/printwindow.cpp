@@ -10,8 +10,11 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <exception>
@@ -334,6 +337,9 @@ QByteArray PagePdf(QWidget& window, const Paper& paper)
 
 void PrintWindow(QWidget& window)
 {
+    // The page image and the PDF are freed when the print ends; without a
+    // trim, the allocator would keep the pages they took for good.
+    const auto giveBackMemory = qScopeGuard([] { malloc_trim(0); });
     const QDeadlineTimer deadline(ServerPatience);
     const QDeadlineTimer printingBoxDue(PrintingBoxDelay);
     const std::string title = window.windowTitle().toStdString();

@@ -1,26 +1,13 @@
 #include "window/wrappingbutton.h"
 
 #include "window/devicetext.h"
+#include "window/installedface.h"
 #include "window/wraptext.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-
-namespace {
-// A caption line without the blanks at its ends: those are where it broke,
-// and centring them would push the words off centre.
-QString TrimmedBlanks(const QString& line)
-{
-    qsizetype begin = 0, end = line.size();
-    while (begin < end && IsBlank(line[begin]))
-        ++begin;
-    while (end > begin && IsBlank(line[end - 1]))
-        --end;
-    return line.sliced(begin, end - begin);
-}
-} // namespace
 
 // The caption keeps clear of the button's edge by a fixed margin, as the
 // captions were laid out for, whatever margins the style would give.
@@ -34,7 +21,8 @@ QStringList WrappingButton::captionLines() const
 {
     QStringList lines;
     const QString caption = text();
-    for (const TextLine& line : WrapText(caption, QFontMetricsF(font(), this), captionRect().width()))
+    for (const TextLine& line :
+         WrapText(caption, QFontMetricsF(ShapingFont(font(), caption), this), captionRect().width()))
         lines.append(caption.mid(line.start, line.length));
     return lines;
 }
@@ -48,20 +36,21 @@ void WrappingButton::paintEvent(QPaintEvent*)
     painter.drawControl(QStyle::CE_PushButton, option);
 
     const QRect area = captionRect();
-    const QFontMetricsF metrics(font(), this);
-    const QStringList lines = captionLines();
-    qreal top = area.top() + (area.height() - lines.size() * metrics.lineSpacing()) / 2;
+    // Each line without the blanks at its ends: those are where it broke,
+    // and centring them would push the words off centre.
+    const ShapedText::Lines shaped
+        = m_shaped.lines(text(), font(), area.width(), DeviceScale(painter), this, ShapedText::Blanks::Trimmed);
+    const QFontMetricsF metrics(shaped.font, this);
+    qreal top = area.top() + (area.height() - shaped.lines.size() * metrics.lineSpacing()) / 2;
     // Pressed buttons shift their caption like the style's own text does.
     const QPointF shift = isDown() || isChecked()
                               ? QPointF(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
                                         style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this))
                               : QPointF();
     painter.setPen(palette().color(QPalette::ButtonText));
-    const qreal scale = DeviceScale(painter);
-    for (const QString& line : lines) {
-        const QString words = TrimmedBlanks(line);
-        const qreal x = area.left() + (area.width() - DrawnWidth(font(), scale, words, this)) / 2;
-        DrawDeviceText(painter, QPointF(x, top + metrics.ascent()) + shift, words);
+    for (const ShapedLine& line : shaped.lines) {
+        const qreal x = area.left() + (area.width() - line.width()) / 2;
+        line.draw(painter, QPointF(x, top + metrics.ascent()) + shift);
         top += metrics.lineSpacing();
     }
 }

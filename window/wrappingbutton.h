@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/devicetext.h"
+
 #include <QPushButton>
 
 // A push button whose caption is centred and wrapped onto further lines by
@@ -19,4 +21,6 @@ protected:
 
 private:
     QRect captionRect() const;
+
+    ShapedText m_shaped;
 };
