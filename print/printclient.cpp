@@ -42,8 +42,7 @@ const QString RefusedText
     = u"プリンタ「%1」は印刷ジョブを受け付けていません。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
 const QString HeldText
     = u"プリンタ「%1」は一時停止しています。印刷ジョブは待機しており、プリンタが再開されると印刷されます。"_s;
-const QString UnknownText
-    = u"印刷されたかどうか確認できません。プリンタのキューを確認してから印刷し直して下さい。"_s;
+const QString UnknownText = u"印刷されたかどうか確認できません。プリンタのキューを確認してから印刷し直して下さい。"_s;
 const QString CancelledSilentText = u"印刷サーバーが応答しないため、プリンタ「%1」への印刷を取り消しました。"
                                     u"印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
 const QString CancelledLostText = u"印刷サーバーとの接続が切れたため、プリンタ「%1」への印刷を取り消しました。"
@@ -59,8 +58,7 @@ const QString BusyText
 const QString CreateFailedText = u"プリンタ「%1」の印刷ジョブを作成できませんでした。もう一度印刷して下さい。"_s;
 const QString SendFailedText = u"プリンタ「%1」に印刷データを送れませんでした。もう一度印刷して下さい。"_s;
 const QString FinishFailedText = u"プリンタ「%1」が印刷データを受け付けませんでした。もう一度印刷して下さい。"_s;
-const QString FindFailedText
-    = u"プリンタ「%1」の状態を印刷サーバーから得られませんでした。もう一度印刷して下さい。"_s;
+const QString FindFailedText = u"プリンタ「%1」の状態を印刷サーバーから得られませんでした。もう一度印刷して下さい。"_s;
 const QString ServerFailedText = u"印刷サーバーとのやり取りに失敗しました。もう一度印刷して下さい。"_s;
 const QString HelperFailedText = u"印刷の処理が途中で終わりました。もう一度印刷して下さい。"_s;
 const QString HelperMissingText = u"印刷の処理を始められませんでした。もう一度印刷して下さい。"_s;

@@ -88,8 +88,7 @@ struct Result {
 void SayResult(const Result& result)
 {
     if (!g_stopped)
-        Say({"result", result.outcome, result.stage, std::to_string(result.status), result.printer,
-             result.serverText});
+        Say({"result", result.outcome, result.stage, std::to_string(result.status), result.printer, result.serverText});
 }
 
 std::string LastErrorText()
@@ -179,8 +178,8 @@ std::string UserDefaultName()
         std::ifstream in(file);
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("Default ", 0) == 0)
-                name = line.substr(8, line.find(' ', 8) == std::string::npos ? std::string::npos
-                                                                             : line.find(' ', 8) - 8);
+                name = line.substr(8,
+                                   line.find(' ', 8) == std::string::npos ? std::string::npos : line.find(' ', 8) - 8);
         }
     }
     return name;
@@ -369,8 +368,8 @@ bool CancelJob(http_t* http, const std::string& printer, int job)
     Expect();
     const ipp_status_t status = lazycups::cupsCancelJob2(http, printer.c_str(), job, 0);
     return !g_wait.expired
-        && (status <= IPP_STATUS_OK_EVENTS_COMPLETE || status == IPP_STATUS_ERROR_NOT_FOUND
-            || status == IPP_STATUS_ERROR_NOT_POSSIBLE);
+           && (status <= IPP_STATUS_OK_EVENTS_COMPLETE || status == IPP_STATUS_ERROR_NOT_FOUND
+               || status == IPP_STATUS_ERROR_NOT_POSSIBLE);
 }
 
 // What became of a job whose upload or answer went wrong, asked on a fresh
@@ -467,7 +466,7 @@ void CleanUpLater(const std::string& printer, int job, const std::string& title)
                         else if (std::strcmp(name, "job-state-reasons") == 0)
                             for (int i = 0; i < lazycups::ippGetCount(a); ++i)
                                 incoming = incoming
-                                    || std::strcmp(lazycups::ippGetString(a, i, nullptr), "job-incoming") == 0;
+                                           || std::strcmp(lazycups::ippGetString(a, i, nullptr), "job-incoming") == 0;
                     }
                     cancelIfOurs();
                     // Keep looking: the server may make the job only later.
@@ -493,7 +492,8 @@ Result Submit(const Destination& destination, const std::string& title, const st
 
     Say({"stage", "create"});
     ipp_t* request = lazycups::ippNewRequest(IPP_OP_CREATE_JOB);
-    lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(printer).c_str());
+    lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                           PrinterUri(printer).c_str());
     lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                            lazycups::cupsUser());
     lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
@@ -533,12 +533,12 @@ Result Submit(const Destination& destination, const std::string& title, const st
     Say({"stage", "send"});
     Expect();
     bool sent = lazycups::cupsStartDocument(http.get(), printer.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1)
-        == HTTP_STATUS_CONTINUE;
+                == HTTP_STATUS_CONTINUE;
     constexpr std::size_t Piece = 65536;
     for (std::size_t done = 0; sent && done < pdf.size(); done += Piece) {
         Expect();
         sent = lazycups::cupsWriteRequestData(http.get(), pdf.data() + done, std::min(Piece, pdf.size() - done))
-            == HTTP_STATUS_CONTINUE;
+               == HTTP_STATUS_CONTINUE;
     }
     bool silent = g_wait.expired;
     Ipp answer;
@@ -639,4 +639,3 @@ int RunHelper()
 }
 
 } // namespace printjob
-
