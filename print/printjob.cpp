@@ -266,11 +266,21 @@ std::optional<Result> FindDestination(http_t* http, Destination* destination)
         if (g_wait.expired)
             return Result{outcome::Silent, "find", 0, {}, {}};
         const ipp_status_t status = lazycups::cupsLastError();
+        const std::string serverText = LastErrorText();
         if (status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_FOUND)
-            return Result{outcome::Failed, "find", int(status), {}, LastErrorText()};
+            return Result{outcome::Failed, "find", int(status), {}, serverText};
         const std::string wanted = UserDefaultName();
         if (!wanted.empty())
             return Result{outcome::Gone, "find", int(status), wanted, {}};
+        // libcups says the same of a server without a default and of a
+        // request that failed on the way: the server is asked itself.
+        Answer serverDefault = Ask(http, lazycups::ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+        if (serverDefault.silent)
+            return Result{outcome::Silent, "find", 0, {}, {}};
+        if (serverDefault.ok())
+            return Result{outcome::Failed, "find", int(status), {}, {}};
+        if (serverDefault.status() != IPP_STATUS_ERROR_NOT_FOUND)
+            return Result{outcome::Failed, "find", int(serverDefault.status()), {}, LastErrorText()};
         Answer answer;
         const bool any = HasAnyPrinter(http, &answer);
         if (answer.silent)
@@ -314,6 +324,14 @@ std::optional<Result> FindDestination(http_t* http, Destination* destination)
     destination->paused = state && lazycups::ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
     destination->paper = DefaultPaper(answer.response.get(), media ? mediaOption.c_str() : nullptr);
     return std::nullopt;
+}
+
+std::string NewUuid()
+{
+    std::ifstream source("/proc/sys/kernel/random/uuid");
+    std::string uuid;
+    std::getline(source, uuid);
+    return uuid.empty() ? uuid : "urn:uuid:" + uuid;
 }
 
 std::string ReadAll(int fd)
@@ -410,10 +428,11 @@ Settled Settle(const std::string& printer, int job, bool cancelWhole)
 // After the window has been told, a job left half made is taken back in the
 // background: a child of the helper keeps asking the server for a minute, so
 // a server that comes back later drops it all the same. With no job number
-// (the answer to Create-Job never came), the user's empty jobs of this title
-// are taken back.
-void CleanUpLater(const std::string& printer, int job, const std::string& title)
+// (the answer to Create-Job never came), the job is found by its uuid.
+void CleanUpLater(const std::string& printer, int job, const std::string& uuid)
 {
+    if (job <= 0 && uuid.empty())
+        return;
     if (fork() != 0)
         return;
     setsid();
@@ -438,19 +457,19 @@ void CleanUpLater(const std::string& printer, int job, const std::string& title)
                 lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                                        lazycups::cupsUser());
                 lazycups::ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
-                static const char* const wanted[] = {"job-id", "job-name", "job-state-reasons"};
+                static const char* const wanted[] = {"job-id", "job-uuid"};
                 lazycups::ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                                         int(std::size(wanted)), nullptr, wanted);
                 const Answer answer = Ask(http.get(), request, "/");
                 if (answer.ok()) {
                     // Jobs come as groups of attributes split by separators.
                     int id = 0;
-                    bool ours = false, incoming = false;
+                    bool ours = false;
                     const auto cancelIfOurs = [&] {
-                        if (id > 0 && ours && incoming)
-                            CancelJob(http.get(), printer, id);
+                        if (id > 0 && ours && CancelJob(http.get(), printer, id))
+                            _exit(0);
                         id = 0;
-                        ours = incoming = false;
+                        ours = false;
                     };
                     for (ipp_attribute_t* a = lazycups::ippFirstAttribute(answer.response.get()); a;
                          a = lazycups::ippNextAttribute(answer.response.get())) {
@@ -461,17 +480,11 @@ void CleanUpLater(const std::string& printer, int job, const std::string& title)
                         }
                         if (std::strcmp(name, "job-id") == 0)
                             id = lazycups::ippGetInteger(a, 0);
-                        else if (std::strcmp(name, "job-name") == 0)
-                            ours = ours || title == lazycups::ippGetString(a, 0, nullptr);
-                        else if (std::strcmp(name, "job-state-reasons") == 0)
-                            for (int i = 0; i < lazycups::ippGetCount(a); ++i)
-                                incoming = incoming
-                                           || std::strcmp(lazycups::ippGetString(a, i, nullptr), "job-incoming") == 0;
+                        else if (std::strcmp(name, "job-uuid") == 0)
+                            ours = uuid == lazycups::ippGetString(a, 0, nullptr);
                     }
                     cancelIfOurs();
-                    // Keep looking: the server may make the job only later.
-                    if (Clock::now() > end - std::chrono::seconds(30))
-                        _exit(0);
+                    // Not there yet: the server may make it only later.
                 }
             }
         }
@@ -497,6 +510,11 @@ Result Submit(const Destination& destination, const std::string& title, const st
     lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                            lazycups::cupsUser());
     lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+    // The job's own name, by which it is found when the answer that would
+    // number it is lost.
+    const std::string uuid = NewUuid();
+    if (!uuid.empty())
+        lazycups::ippAddString(request, IPP_TAG_JOB, IPP_TAG_URI, "job-uuid", nullptr, uuid.c_str());
     int count = 0;
     cups_option_t* options = nullptr;
     for (const auto& [name, value] : destination.options)
@@ -523,7 +541,7 @@ Result Submit(const Destination& destination, const std::string& title, const st
         result.status = created.silent ? NoAnswer : ConnectionLost;
         http.reset();
         if (!g_stopped)
-            CleanUpLater(printer, 0, title);
+            CleanUpLater(printer, 0, uuid);
         return result;
     }
     const int job = lazycups::ippGetInteger(jobId, 0);
@@ -587,7 +605,7 @@ Result Submit(const Destination& destination, const std::string& title, const st
         if (mayBeWhole)
             result.outcome = outcome::Unknown;
         if (!g_stopped)
-            CleanUpLater(printer, job, title);
+            CleanUpLater(printer, job, uuid);
     }
     return result;
 }

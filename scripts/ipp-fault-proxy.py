@@ -22,6 +22,8 @@ ACTION     stall    hold the bytes back while the rule stays in RULES
 
 Each rule fires once, at the first stage it matches, and says so in LOG:
     request CONN OPERATION / answer CONN OPERATION / fired ID / closed CONN
+The document of the last Send-Document or Print-Job is kept as "document"
+beside LOG, as the client sent it.
 """
 import os
 import signal
@@ -127,6 +129,23 @@ def apply(operation, point, client):
             env = dict(os.environ, CUPS_SERVER=upstream_path)
             subprocess.run(["lpadmin", "-x", argument], env=env, check=False,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def document(body):
+    """The document after an IPP request's attributes."""
+    at = 8
+    while at < len(body):
+        tag = body[at]
+        at += 1
+        if tag == 0x03:
+            return body[at:]
+        if tag < 0x10:
+            continue
+        name_length = int.from_bytes(body[at:at + 2], "big")
+        at += 2 + name_length
+        value_length = int.from_bytes(body[at:at + 2], "big")
+        at += 2 + value_length
+    return b""
 
 
 class Reader:
@@ -246,6 +265,11 @@ def serve(client, number):
             with pending_lock:
                 pending.append(operation)
             log(f"request {number} {operation}")
+            if operation in ("Send-Document", "Print-Job"):
+                kept = os.path.join(os.path.dirname(log_path), "document")
+                with open(kept + ".part", "wb") as out:
+                    out.write(document(decoded))
+                os.replace(kept + ".part", kept)
             apply(operation, "request", client)
             half = len(raw) // 2
             upstream.sendall(raw[:half])
