@@ -146,6 +146,7 @@ private slots:
     void printsToUsersPrinter_data();
     void printsToUsersPrinter();
     void closeDuringPrintEndsAfterIt();
+    void helperStoppedTakesItsJobBack();
     void pageImageIsSizedByTheWindow_data();
     void pageImageIsSizedByTheWindow();
 
@@ -295,6 +296,7 @@ void TestPrint::printsToDefaultQueue()
     const QStringList figuresBefore = figures();
 
     const PrintOutcome outcome = clickPrint();
+    qInfo("the window went at most %lld ms unpainted while printing", outcome.longestUnpaintedMs);
     // Checked once the page is in, so that a fault here still leaves a page
     // for the checks after this one.
     const bool printButtonBack = button(u"Command4"_s)->isVisible();
@@ -697,6 +699,36 @@ void TestPrint::closeDuringPrintEndsAfterIt()
     QVERIFY2(!m_form->isVisible(), "the close request was dropped");
     QVERIFY2(QueueEmpties(), qPrintable(u"left in the queue: "_s + WaitingJobs().join(u" / "_s)));
     QCOMPARE(PageLog().size() - pagesBefore, 1);
+}
+
+// The program's end (the helper is sent SIGTERM when it goes) while the page
+// is on its way: the helper takes the job back, and nothing prints.
+void TestPrint::helperStoppedTakesItsJobBack()
+{
+    const qsizetype pagesBefore = PageLog().size();
+    const auto restore = qScopeGuard([this] { setFault({}); });
+    setFault(u"Send-Document half stall"_s);
+    // Any PDF will do; the helper does not look into it.
+    QFile pdf(u"/usr/share/cups/data/default.pdf"_s);
+    if (!pdf.open(QIODevice::ReadOnly))
+        QSKIP("no PDF to print");
+
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(QCoreApplication::applicationFilePath(), {u"--print-job-helper"_s});
+    QVERIFY(helper.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return helper.canReadLine(); }, 60000));
+    QVERIFY(helper.readLine().startsWith("printer\t"));
+    helper.write("helper stopped\n" + pdf.readAll());
+    helper.closeWriteChannel();
+    QVERIFY2(QTest::qWaitFor([this] { return faultFired(); }, 60000), "the page never reached the server");
+    helper.terminate();
+    QVERIFY(helper.waitForFinished(60000));
+    const QByteArray said = helper.readAll();
+    QVERIFY2(!said.contains("result"), said.constData()); // nobody is left to tell
+    setFault({});
+    QVERIFY2(QueueEmpties(), qPrintable(u"left in the queue: "_s + WaitingJobs().join(u" / "_s)));
+    QCOMPARE(PageLog().size() - pagesBefore, 0);
 }
 
 // The page image is the window at 300 dots an inch whatever the paper, so a
