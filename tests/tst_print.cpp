@@ -758,7 +758,10 @@ void TestPrint::pageImageIsSizedByTheWindow()
     QVERIFY(RunTool(u"lpoptions"_s, {u"-p"_s, queue, u"-o"_s, u"media="_s + media}));
     QFile::remove(pdf);
 
+    QElapsedTimer clock;
+    clock.start();
     const PrintOutcome outcome = clickPrint();
+    const qint64 printMs = clock.elapsed();
     QVERIFY2(outcome.boxTexts.isEmpty(), qPrintable(outcome.boxTexts.join(u" / "_s)));
     QVERIFY2(QueueEmpties(), qPrintable(u"left in the queue: "_s + WaitingJobs().join(u" / "_s)));
     QString info, images;
@@ -777,7 +780,8 @@ void TestPrint::pageImageIsSizedByTheWindow()
     const QStringList columns = lines[2].simplified().split(u' ');
     const QSize image(columns.value(3).toInt(), columns.value(4).toInt());
     const QSize designed = m_form->size() * 300 / 96;
-    qInfo("%s: page image %dx%d", QTest::currentDataTag(), image.width(), image.height());
+    qInfo("%s: page image %dx%d; the print took %lld ms, the window went at most %lld ms unpainted",
+          QTest::currentDataTag(), image.width(), image.height(), printMs, outcome.longestUnpaintedMs);
     if (fits)
         QCOMPARE(image, designed);
     else
