@@ -6,12 +6,17 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
-#include <cstring>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -171,44 +176,80 @@ protected:
     }
 };
 
-// The helper process and the lines it has said.
+// The helper process and the lines it has said. Started with posix_spawn
+// and reaped by waitpid, not by QProcess, whose SIGCHLD handler would stay in
+// the program after the print.
 class Helper
 {
 public:
     Helper()
     {
+        int input[2], output[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0)
+            return;
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, output) != 0) {
+            close(input[0]);
+            close(input[1]);
+            return;
+        }
         // The program itself, in its helper mode; its errors go where ours go.
-        m_process.setProgram(u"/proc/self/exe"_s);
-        m_process.setArguments({QString::fromLatin1(printjob::HelperSwitch)});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[1], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        char program[] = "/proc/self/exe";
+        char helperSwitch[sizeof printjob::HelperSwitch];
+        std::memcpy(helperSwitch, printjob::HelperSwitch, sizeof helperSwitch);
+        char* const arguments[] = {program, helperSwitch, nullptr};
+        if (posix_spawn(&m_pid, program, &actions, nullptr, arguments, environ) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[1]);
+        close(output[1]);
+        m_input = input[0];
+        m_output = output[0];
+        fcntl(m_input, F_SETFL, O_NONBLOCK);
+        fcntl(m_output, F_SETFL, O_NONBLOCK);
     }
     ~Helper()
     {
         // Only reached running when the helper can have made no job, or has
         // been given its time to take it back.
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(1000);
+        if (running()) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
         }
+        for (const int fd : {m_input, m_output})
+            if (fd >= 0)
+                close(fd);
     }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
 
-    bool started() { return m_process.state() != QProcess::NotRunning || m_process.error() != QProcess::FailedToStart; }
-    bool running() const { return m_process.state() != QProcess::NotRunning; }
-    void stop() { m_process.terminate(); }
+    bool started() const { return m_pid > 0; }
+    bool running()
+    {
+        pump();
+        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+            m_pid = 0;
+        return m_pid > 0;
+    }
+    void stop()
+    {
+        if (m_pid > 0)
+            kill(m_pid, SIGTERM);
+    }
+    // Given as the helper takes it; end of file after it.
     void give(const QByteArray& data)
     {
-        m_process.write(data);
-        m_process.closeWriteChannel();
+        m_pending = data;
+        pump();
     }
 
     // The next line of the given kind; an empty list while none has come.
     QStringList line(const char* kind)
     {
-        while (m_process.canReadLine()) {
-            const QString text = QString::fromUtf8(m_process.readLine()).chopped(1);
-            m_lines << text.split(u'\t');
-        }
+        pump();
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
             if (m_lines[i].first() == QLatin1String(kind))
                 return m_lines.takeAt(i);
@@ -217,7 +258,31 @@ public:
     }
 
 private:
-    QProcess m_process;
+    void pump()
+    {
+        while (m_input >= 0 && !m_pending.isEmpty()) {
+            const ssize_t n = send(m_input, m_pending.constData(), size_t(m_pending.size()), MSG_NOSIGNAL);
+            if (n <= 0) {
+                if (n < 0 && errno == EAGAIN)
+                    break;
+                m_pending.clear(); // the helper has gone
+                break;
+            }
+            m_pending.remove(0, n);
+            if (m_pending.isEmpty())
+                shutdown(m_input, SHUT_WR);
+        }
+        char buffer[4096];
+        ssize_t n;
+        while (m_output >= 0 && (n = read(m_output, buffer, sizeof buffer)) > 0)
+            m_said.append(buffer, n);
+        for (qsizetype end; (end = m_said.indexOf('\n')) >= 0; m_said.remove(0, end + 1))
+            m_lines << QString::fromUtf8(m_said.left(end)).split(u'\t');
+    }
+
+    pid_t m_pid = 0;
+    int m_input = -1, m_output = -1;
+    QByteArray m_pending, m_said;
     QList<QStringList> m_lines;
 };
 
