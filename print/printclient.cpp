@@ -25,10 +25,12 @@ namespace {
 // A print that takes longer than this shows that it is printing.
 constexpr int PrintingBoxDelayMs = 200;
 
-// The helper's own deadlines decide; these only catch a helper that hangs.
-// Before it has the page it can make no job and is simply stopped: it may
-// spend a patience on connecting and on each of three requests.
-constexpr int HelperFindMs = 4 * printjob::AnswerPatienceMs + 5000;
+// The helper's own deadlines decide; these only catch a helper that hangs,
+// say in a resolver that never answers. Before it has the page it can make
+// no job and is simply stopped: it may spend a patience on connecting, and
+// one on each of three requests.
+constexpr int HelperConnectMs = printjob::AnswerPatienceMs + 3000;
+constexpr int HelperFindMs = 3 * printjob::AnswerPatienceMs + 5000;
 // Once it has the page, it is asked to stop and given time to take its job back.
 constexpr int HelperJobMs = 120000;
 constexpr int HelperStopMs = 30000;
@@ -316,13 +318,14 @@ QString Print(QWidget& window, const std::function<QByteArray(const PrintPaper&)
         return HelperMissingText;
 
     QStringList printer, result;
-    const bool told = WaitFor(
-        [&] {
-            printer = helper.line("printer");
-            result = helper.line("result");
-            return !printer.isEmpty() || !result.isEmpty() || !helper.running();
-        },
-        QDeadlineTimer(HelperFindMs), printing, printingBoxDue);
+    const auto toldPrinter = [&] {
+        printer = helper.line("printer");
+        result = helper.line("result");
+        return !printer.isEmpty() || !result.isEmpty() || !helper.running();
+    };
+    const bool told = WaitFor([&] { return !helper.line("stage").isEmpty() || toldPrinter(); },
+                              QDeadlineTimer(HelperConnectMs), printing, printingBoxDue)
+                      && WaitFor(toldPrinter, QDeadlineTimer(HelperFindMs), printing, printingBoxDue);
     if (!result.isEmpty())
         return ResultText(ParseResult(result));
     // No page given, so no job: the helper is stopped by its destructor.

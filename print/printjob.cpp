@@ -634,6 +634,7 @@ int RunHelper()
             SayResult({g_wait.expired ? outcome::Silent : outcome::Unreachable, "connect", 0, {}, {}});
             return 0;
         }
+        Say({"stage", "find"});
         Destination destination;
         if (const std::optional<Result> refusal = FindDestination(http.get(), &destination)) {
             SayResult(*refusal);

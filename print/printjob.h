@@ -7,11 +7,12 @@
 // a job.
 //
 // The conversation, one line a message, fields split by tabs:
+//   helper: stage find (once connected)
 //   helper: printer <paused 0|1> <width> <height> <left> <top> <right> <bottom> <name>
 //           (the paper and its margins in hundredths of a millimetre)
 //   window: the job's title and a line break, the page's PDF, then end of
 //           file, on standard input; an empty input makes no job
-//   helper: stage <create|send|finish>
+//   helper: stage <create|send|finish>, as each begins
 //   helper: result <outcome> <stage> <IPP status> <printer> <the server's own text>
 // The helper makes no job before the window has given it the page, so a
 // helper killed before that leaves nothing behind.

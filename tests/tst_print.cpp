@@ -512,6 +512,8 @@ void TestPrint::faultAtStageIsToldTruly_data()
     QTest::newRow("create, connection dropped") << u"Create-Job request drop"_s << Told::Failed << cancelled;
     QTest::newRow("create, queue deleted") << u"Create-Job request delete "_s + queue << Told::Failed << gone;
     QTest::newRow("create, slow answer") << u"Create-Job answer delay 3"_s << Told::Nothing << QString();
+    QTest::newRow("create, answer near the patience")
+        << u"Create-Job answer delay 4.9"_s << Told::NothingOrFailed << QString();
     // Sending the page.
     QTest::newRow("send, stalled halfway") << u"Send-Document half stall"_s << Told::Failed << cancelled;
     QTest::newRow("send, queue deleted halfway") << u"Send-Document half delete "_s + queue << Told::Failed << gone;
@@ -520,6 +522,8 @@ void TestPrint::faultAtStageIsToldTruly_data()
         << u"Send-Document last stop"_s << Told::Unknown << UnknownText;
     // The server has the page; its answer is slow, lost, or never comes.
     QTest::newRow("finish, slow answer") << u"Send-Document answer delay 3"_s << Told::Nothing << QString();
+    QTest::newRow("finish, answer near the patience")
+        << u"Send-Document answer delay 4.9"_s << Told::Nothing << QString();
     QTest::newRow("finish, answer lost") << u"Send-Document answer drop"_s << Told::Nothing << QString();
     QTest::newRow("finish, no answer") << u"Send-Document answer stall"_s << Told::Nothing << QString();
     QTest::newRow("finish, server gone") << u"Send-Document answer dead"_s << Told::Unknown << UnknownText;
@@ -717,8 +721,15 @@ void TestPrint::helperStoppedTakesItsJobBack()
     helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     helper.start(QCoreApplication::applicationFilePath(), {u"--print-job-helper"_s});
     QVERIFY(helper.waitForStarted());
-    QVERIFY(QTest::qWaitFor([&] { return helper.canReadLine(); }, 60000));
-    QVERIFY(helper.readLine().startsWith("printer\t"));
+    // It tells the printer, and then waits for the page.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            while (helper.canReadLine())
+                if (helper.readLine().startsWith("printer\t"))
+                    return true;
+            return false;
+        },
+        60000));
     helper.write("helper stopped\n" + pdf.readAll());
     helper.closeWriteChannel();
     QVERIFY2(QTest::qWaitFor([this] { return faultFired(); }, 60000), "the page never reached the server");
