@@ -420,8 +420,12 @@ Settled Settle(const std::string& printer, int job, bool cancelWhole)
         settled.held = state == JobState::Held;
         return settled;
     }
-    if (CancelJob(http.get(), printer, job) && AskJobState(http.get(), printer, job) == JobState::Ended)
-        settled.known = true;
+    if (!CancelJob(http.get(), printer, job))
+        return settled;
+    // Too late to take back, when the server had it whole after all.
+    const JobState after = AskJobState(http.get(), printer, job);
+    settled.known = after == JobState::Ended || after == JobState::Whole;
+    settled.printing = after == JobState::Whole;
     return settled;
 }
 
