@@ -319,8 +319,10 @@ QString Print(QWidget& window, const std::function<QByteArray(const PrintPaper&)
 
     QStringList printer, result;
     const auto toldPrinter = [&] {
-        printer = helper.line("printer");
-        result = helper.line("result");
+        if (printer.isEmpty())
+            printer = helper.line("printer");
+        if (result.isEmpty())
+            result = helper.line("result");
         return !printer.isEmpty() || !result.isEmpty() || !helper.running();
     };
     const bool told = WaitFor([&] { return !helper.line("stage").isEmpty() || toldPrinter(); },
