@@ -6,8 +6,17 @@
 # with one default queue that writes every job as a PDF file.  Nothing of the
 # system's CUPS set-up is read or changed, so several of these can run at once.
 #
+# The clients reach it through scripts/ipp-fault-proxy.py, which logs each IPP
+# operation and breaks the conversation at an exact stage on request.
+#
 # COMMAND sees
-#   CUPS_SERVER       the socket of the private server (libcups and Qt use it)
+#   CUPS_SERVER       the proxy's socket (libcups and Qt use it)
+#   CUPS_SERVERROOT   a private directory for the clients' own set-up
+#   HOME              a private home, whose .cups/lpoptions lpoptions writes
+#   FEE_CUPS_DIRECT   the private server's own socket, past the proxy
+#   FEE_PRINT_FAULTS  the proxy's rules file (see the proxy)
+#   FEE_PRINT_IPP_LOG the proxy's log of operations and faults
+#   FEE_PRINT_LOGS    the directory of the server's logs (page_log, error_log)
 #   FEE_PRINT_PDF     the file the default queue writes each job to
 #   FEE_PRINT_QUEUE   the name of the default queue
 #   FEE_PRINT_PPD     the PPD the queue was made with (to make it again)
@@ -23,7 +32,7 @@ die() { echo "$me: $*" >&2; exit 1; }
 
 # cupsd and lpadmin live in sbin, which is not on every user's PATH.
 PATH=$PATH:/usr/sbin:/sbin
-for tool in cupsd lpadmin lpstat; do
+for tool in cupsd lpadmin lpstat python3; do
   command -v "$tool" >/dev/null || die "$tool not found (install cups and cups-client)"
 done
 
@@ -119,6 +128,29 @@ if ! admin_output=$(add_queue 2>&1); then
   cat "$dir/log/error_log" >&2 2>/dev/null || true
   exit 1
 fi
+
+# The clients' own set-up (client.conf, lpoptions) is read from and written
+# to directories of ours: lpoptions writes ~/.cups/lpoptions, even as root.
+mkdir -p "$dir/client" "$dir/home"
+export CUPS_SERVERROOT=$dir/client HOME=$dir/home
+
+proxy_socket=$dir/proxy.sock
+faults=$dir/faults
+ipp_log=$dir/log/ipp_log
+: >"$faults"
+proxy_pid=
+fee_start proxy_pid "$dir/log/proxy.out" \
+  python3 "$(dirname "$0")/ipp-fault-proxy.py" "$proxy_socket" "$socket" "$faults" "$ipp_log" "$cupsd_pid"
+# shellcheck disable=SC2317  # run by fee_wait_until
+proxy_running() {
+  [ -S "$proxy_socket" ] && [ "$(CUPS_SERVER=$proxy_socket LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]
+}
+if ! fee_wait_until --alive "$proxy_pid" 10 "the IPP proxy to answer" proxy_running; then
+  cat "$dir/log/proxy.out" >&2 2>/dev/null || true
+  exit 1
+fi
+export CUPS_SERVER=$proxy_socket FEE_CUPS_DIRECT=$socket FEE_PRINT_FAULTS=$faults FEE_PRINT_IPP_LOG=$ipp_log \
+  FEE_PRINT_LOGS=$dir/log
 
 export FEE_PRINT_PDF=$output FEE_PRINT_QUEUE=$queue FEE_PRINT_PPD=$ppd FEE_CUPSD_PID=$cupsd_pid
 

@@ -3,12 +3,14 @@
 // queue that writes each job to the PDF file named by FEE_PRINT_PDF; the
 // page is rasterised with pdftoppm and looked at pixel by pixel. The faults
 // a user meets (a queue that refuses jobs or is paused, no printer, no
-// default, a server that does not answer) are made on that server.
+// default, a server that does not answer) are made on that server, and the
+// faults at an exact stage of the job by the IPP proxy in front of it.
 #include "form2fixture.h"
 #include "modalhelper.h"
 #include "printedpage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -138,10 +141,20 @@ private slots:
     void pageShowsButtonsButNotPrintButton();
     void printFaultIsReported_data();
     void printFaultIsReported();
+    void faultAtStageIsToldTruly_data();
+    void faultAtStageIsToldTruly();
+    void printsToUsersPrinter_data();
+    void printsToUsersPrinter();
+    void closeDuringPrintEndsAfterIt();
+    void helperStoppedTakesItsJobBack();
+    void pageImageIsSizedByTheWindow_data();
+    void pageImageIsSizedByTheWindow();
 
 private:
     PrintOutcome clickPrint();
     QPushButton* button(const QString& name) const { return m_fixture->button(name); }
+    void setFault(const QString& rule);
+    bool faultFired() const;
     QString text1() const { return m_fixture->text1()->text(); }
     QStringList figures() const { return m_fixture->figures(); }
 
@@ -151,6 +164,8 @@ private:
     QString m_pdf;
     QImage m_page;
     QRect m_windowOnPage;
+    QString m_faultId; // of the proxy's rule now set
+    int m_faults = 0;
 };
 
 // Clicks the print button and answers every box that comes up. The printing
@@ -194,6 +209,60 @@ PrintOutcome TestPrint::clickPrint()
     return outcome;
 }
 
+// The proxy's rules: one rule, or none.
+void TestPrint::setFault(const QString& rule)
+{
+    QFile rules(qEnvironmentVariable("FEE_PRINT_FAULTS"));
+    QVERIFY(rules.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (!rule.isEmpty()) {
+        m_faultId = u"fault%1"_s.arg(++m_faults);
+        rules.write((m_faultId + u' ' + rule + u'\n').toUtf8());
+    }
+}
+
+bool TestPrint::faultFired() const
+{
+    QFile log(qEnvironmentVariable("FEE_PRINT_IPP_LOG"));
+    return log.open(QIODevice::ReadOnly) && log.readAll().split('\n').contains((u"fired "_s + m_faultId).toUtf8());
+}
+
+namespace {
+
+// The server's page log: one line for each page (or set of copies) printed,
+// "printer user job time page copies ...".
+QStringList PageLog()
+{
+    QFile log(qEnvironmentVariable("FEE_PRINT_LOGS") + u"/page_log"_s);
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Jobs the server has not finished with, on the server's own socket.
+QStringList WaitingJobs()
+{
+    QProcess lpstat;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"CUPS_SERVER"_s, qEnvironmentVariable("FEE_CUPS_DIRECT"));
+    lpstat.setProcessEnvironment(environment);
+    lpstat.start(u"lpstat"_s, {u"-o"_s});
+    lpstat.waitForFinished(60000);
+    return QString::fromLocal8Bit(lpstat.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Until the queue is empty: no page can come after that.
+bool QueueEmpties()
+{
+    return QTest::qWaitFor([] { return WaitingJobs().isEmpty(); }, 120000);
+}
+
+const QString UnknownText = u"印刷されたかどうか確認できません。プリンタのキューを確認してから印刷し直して下さい。"_s;
+
+// What the user was told of a print.
+enum class Told { Nothing, Failed, Unknown, NothingOrFailed };
+
+} // namespace
+
 void TestPrint::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty("CUPS_SERVER") && !qEnvironmentVariableIsEmpty("FEE_PRINT_PDF"),
@@ -227,6 +296,7 @@ void TestPrint::printsToDefaultQueue()
     const QStringList figuresBefore = figures();
 
     const PrintOutcome outcome = clickPrint();
+    qInfo("the window went at most %lld ms unpainted while printing", outcome.longestUnpaintedMs);
     // Checked once the page is in, so that a fault here still leaves a page
     // for the checks after this one.
     const bool printButtonBack = button(u"Command4"_s)->isVisible();
@@ -400,6 +470,7 @@ void TestPrint::printFaultIsReported()
     for (const QString& fragment : says)
         QVERIFY2(outcome.boxTexts.first().contains(fragment), qPrintable(outcome.boxTexts.first()));
     QVERIFY(button(u"Command4"_s)->isVisible());
+    QCOMPARE(m_form->focusWidget(), button(u"Command4"_s));
     QCOMPARE(text1(), textBefore);
     QCOMPARE(figures(), figuresBefore);
     if (stalls) {
@@ -415,6 +486,318 @@ void TestPrint::printFaultIsReported()
         QVERIFY2(RunTool(u"lpstat"_s, {u"-o"_s}, &jobs), qPrintable(jobs));
         QCOMPARE(jobs.split(u'\n', Qt::SkipEmptyParts).size(), waitingJobs);
     }
+}
+
+// Each row breaks the job at one stage of its conversation with the server,
+// through the proxy. Whatever the user is told must be what the server then
+// does: no page after "failed", one page when nothing is said, and no job
+// left in the queue.
+void TestPrint::faultAtStageIsToldTruly_data()
+{
+    QTest::addColumn<QString>("rule"); // the proxy's: operation, point, action
+    QTest::addColumn<Told>("told");
+    QTest::addColumn<QString>("says"); // a fragment of the box's text
+
+    const QString queue = qEnvironmentVariable("FEE_PRINT_QUEUE");
+    const QString cancelled = u"取り消しました"_s;
+    const QString gone = u"既定のプリンタ「"_s + queue + u"」が見つかりません"_s;
+    // Finding the printer: nothing made, nothing to take back.
+    QTest::newRow("find, no answer") << u"CUPS-Get-Default answer stall"_s << Told::Failed
+                                     << u"印刷サーバーが応答しません"_s;
+    QTest::newRow("find, answer near the patience")
+        << u"Get-Printer-Attributes answer delay 4.9"_s << Told::NothingOrFailed << QString();
+    QTest::newRow("find, connection dropped") << u"CUPS-Get-Default request drop"_s << Told::Failed << QString();
+    // Making the job.
+    QTest::newRow("create, no answer") << u"Create-Job answer stall"_s << Told::Failed << cancelled;
+    QTest::newRow("create, connection dropped") << u"Create-Job request drop"_s << Told::Failed << cancelled;
+    QTest::newRow("create, queue deleted") << u"Create-Job request delete "_s + queue << Told::Failed << gone;
+    QTest::newRow("create, slow answer") << u"Create-Job answer delay 3"_s << Told::Nothing << QString();
+    QTest::newRow("create, answer near the patience")
+        << u"Create-Job answer delay 4.9"_s << Told::NothingOrFailed << QString();
+    // Sending the page.
+    QTest::newRow("send, stalled halfway") << u"Send-Document half stall"_s << Told::Failed << cancelled;
+    QTest::newRow("send, queue deleted halfway") << u"Send-Document half delete "_s + queue << Told::Failed << gone;
+    QTest::newRow("send, stalled at the last bytes") << u"Send-Document last stall"_s << Told::Failed << cancelled;
+    QTest::newRow("send, server stopped at the last bytes")
+        << u"Send-Document last stop"_s << Told::Unknown << UnknownText;
+    // The server has the page; its answer is slow, lost, or never comes.
+    QTest::newRow("finish, slow answer") << u"Send-Document answer delay 3"_s << Told::Nothing << QString();
+    QTest::newRow("finish, answer near the patience")
+        << u"Send-Document answer delay 4.9"_s << Told::Nothing << QString();
+    QTest::newRow("finish, answer lost") << u"Send-Document answer drop"_s << Told::Nothing << QString();
+    QTest::newRow("finish, no answer") << u"Send-Document answer stall"_s << Told::Nothing << QString();
+    QTest::newRow("finish, server gone") << u"Send-Document answer dead"_s << Told::Unknown << UnknownText;
+    QTest::newRow("finish, job state not told") << u"Get-Job-Attributes answer drop"_s << Told::Nothing << QString();
+}
+
+void TestPrint::faultAtStageIsToldTruly()
+{
+    QFETCH(QString, rule);
+    QFETCH(Told, told);
+    QFETCH(QString, says);
+    const QString queue = qEnvironmentVariable("FEE_PRINT_QUEUE");
+    const qsizetype pagesBefore = PageLog().size();
+
+    const auto restore = qScopeGuard([&] {
+        setFault({});
+        if (RunTool(u"lpstat"_s, {u"-p"_s, queue}))
+            return;
+        if (!RunTool(u"lpadmin"_s, {u"-p"_s, queue, u"-E"_s, u"-v"_s, u"file:"_s + m_pdf, u"-P"_s,
+                                    qEnvironmentVariable("FEE_PRINT_PPD")})
+            || !RunTool(u"lpadmin"_s, {u"-d"_s, queue}))
+            qWarning("could not put the queue back");
+    });
+    setFault(rule);
+    const PrintOutcome outcome = clickPrint();
+    setFault({}); // the server resumes
+    QVERIFY2(faultFired(), "the proxy's fault never came into play");
+    QVERIFY(!outcome.forced);
+    QVERIFY2(outcome.boxTexts.size() <= 1, qPrintable(outcome.boxTexts.join(u" / "_s)));
+    const QString box = outcome.boxTexts.value(0);
+    qInfo("%s: %s after %lld ms", QTest::currentDataTag(), box.isEmpty() ? "no box" : qPrintable(box),
+          outcome.firstBoxMs);
+    QVERIFY2(outcome.firstBoxMs < 60000, qPrintable(u"box after %1 ms"_s.arg(outcome.firstBoxMs)));
+    QVERIFY(!box.contains(u"Success"_s) && !box.contains(u"successful"_s));
+    QCOMPARE(m_form->focusWidget(), button(u"Command4"_s));
+
+    QVERIFY2(QueueEmpties(), qPrintable(u"left in the queue: "_s + WaitingJobs().join(u" / "_s)));
+    const qsizetype pages = PageLog().size() - pagesBefore;
+    qInfo("%s: %lld page(s) printed", QTest::currentDataTag(), qint64(pages));
+    // What the user was told holds.
+    const bool unknown = box == UnknownText;
+    if (box.isEmpty())
+        QCOMPARE(pages, 1);
+    else if (unknown)
+        QVERIFY(pages <= 1);
+    else
+        QCOMPARE(pages, 0);
+    // And it is what the row expects.
+    switch (told) {
+    case Told::Nothing:
+        QVERIFY2(box.isEmpty(), qPrintable(box));
+        break;
+    case Told::Unknown:
+        QVERIFY2(unknown, qPrintable(box));
+        break;
+    case Told::Failed:
+        QVERIFY2(!box.isEmpty() && !unknown, qPrintable(box));
+        break;
+    case Told::NothingOrFailed:
+        QVERIFY2(!unknown, qPrintable(box));
+        break;
+    }
+    if (!says.isEmpty())
+        QVERIFY2(box.contains(says), qPrintable(box));
+}
+
+// The printer is found as the lp command finds it: the user's own default,
+// instances and their options included.
+void TestPrint::printsToUsersPrinter_data()
+{
+    const QString queue = qEnvironmentVariable("FEE_PRINT_QUEUE");
+    const QString other = u"fee-other"_s;
+    const QString otherPdf = QFileInfo(m_pdf).absolutePath() + u"/other.pdf"_s;
+    const QStringList addOther = {u"lpadmin"_s, u"-p"_s,
+                                  other,        u"-E"_s,
+                                  u"-v"_s,      u"file:"_s + otherPdf,
+                                  u"-P"_s,      qEnvironmentVariable("FEE_PRINT_PPD")};
+
+    QTest::addColumn<Commands>("setUp");
+    QTest::addColumn<QString>("lpoptions"); // written to ~/.cups/lpoptions
+    QTest::addColumn<QString>("printerVariable"); // PRINTER
+    QTest::addColumn<QString>("says"); // the box's text; empty for none
+    QTest::addColumn<QString>("printer"); // that printed the page
+    QTest::addColumn<int>("copies");
+
+    QTest::newRow("the user's default") << Commands{addOther, {u"lpoptions"_s, u"-d"_s, other}} << QString()
+                                        << QString() << QString() << other << 1;
+    QTest::newRow("a default that does not exist")
+        << Commands{} << u"Default fee-nowhere\n"_s << QString()
+        << u"既定のプリンタ「fee-nowhere」が見つかりません。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s
+        << QString() << 0;
+    QTest::newRow("an instance from PRINTER")
+        << Commands{{u"lpoptions"_s, u"-p"_s, queue + u"/draft"_s, u"-o"_s, u"copies=2"_s}} << QString()
+        << queue + u"/draft"_s << QString() << queue << 2;
+    QTest::newRow("a printer in PRINTER that does not exist")
+        << Commands{} << QString() << u"fee-nowhere"_s << u"既定のプリンタ「fee-nowhere」が見つかりません"_s
+        << QString() << 0;
+}
+
+void TestPrint::printsToUsersPrinter()
+{
+    QFETCH(Commands, setUp);
+    QFETCH(QString, lpoptions);
+    QFETCH(QString, printerVariable);
+    QFETCH(QString, says);
+    QFETCH(QString, printer);
+    QFETCH(int, copies);
+    const QString userOptions = qEnvironmentVariable("HOME") + u"/.cups/lpoptions"_s;
+    const qsizetype pagesBefore = PageLog().size();
+
+    const auto restore = qScopeGuard([&] {
+        qunsetenv("PRINTER");
+        QFile::remove(userOptions);
+        RunTool(u"lpadmin"_s, {u"-x"_s, u"fee-other"_s});
+    });
+    for (const QStringList& command : setUp) {
+        QString output;
+        QVERIFY2(RunTool(command.first(), command.mid(1), &output), qPrintable(command.join(u' ') + u": "_s + output));
+    }
+    if (!lpoptions.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(userOptions).absolutePath()));
+        QFile file(userOptions);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lpoptions.toUtf8());
+    }
+    if (!printerVariable.isEmpty())
+        qputenv("PRINTER", printerVariable.toUtf8());
+
+    const PrintOutcome outcome = clickPrint();
+    QVERIFY(!outcome.forced);
+    QCOMPARE(outcome.boxTexts.value(0).left(says.size()), says);
+    if (says.isEmpty())
+        QCOMPARE(outcome.boxTexts, QStringList());
+
+    QVERIFY2(QueueEmpties(), qPrintable(u"left in the queue: "_s + WaitingJobs().join(u" / "_s)));
+    const QStringList pages = PageLog().mid(pagesBefore);
+    if (printer.isEmpty()) {
+        QCOMPARE(pages, QStringList());
+    } else {
+        QCOMPARE(pages.size(), 1);
+        // printer user job time page copies ...
+        const QStringList fields = pages.first().split(u' ');
+        QCOMPARE(fields.value(0), printer);
+        QCOMPARE(fields.value(6).toInt(), copies);
+    }
+}
+
+// A request to close, while the printing box is up, is taken: the window
+// closes once the job is in, and the page prints.
+void TestPrint::closeDuringPrintEndsAfterIt()
+{
+    const qsizetype pagesBefore = PageLog().size();
+    const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+    const auto restore = qScopeGuard([&] {
+        setFault({});
+        QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    });
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Slow enough for the printing box to come up.
+    setFault(u"Send-Document answer delay 2"_s);
+
+    bool closedWhilePrinting = false;
+    const ModalAnswer closeIt = [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box && box->text() == PrintingText);
+        CloseFromTitleBar(modal);
+        closedWhilePrinting = m_form->isVisible();
+    };
+    const ModalRun run
+        = RunAnsweringModals([&] { QTest::mouseClick(button(u"Command4"_s), Qt::LeftButton); }, {closeIt}, 20000);
+    QVERIFY(faultFired());
+    QVERIFY(!run.forced);
+    QCOMPARE(run.opened, 1);
+    QVERIFY2(closedWhilePrinting, "the window closed before the print had ended");
+    QVERIFY2(!m_form->isVisible(), "the close request was dropped");
+    QVERIFY2(QueueEmpties(), qPrintable(u"left in the queue: "_s + WaitingJobs().join(u" / "_s)));
+    QCOMPARE(PageLog().size() - pagesBefore, 1);
+}
+
+// The program's end (the helper is sent SIGTERM when it goes) while the page
+// is on its way: the helper takes the job back, and nothing prints.
+void TestPrint::helperStoppedTakesItsJobBack()
+{
+    const qsizetype pagesBefore = PageLog().size();
+    const auto restore = qScopeGuard([this] { setFault({}); });
+    setFault(u"Send-Document half stall"_s);
+    // Any PDF will do; the helper does not look into it.
+    QFile pdf(u"/usr/share/cups/data/default.pdf"_s);
+    if (!pdf.open(QIODevice::ReadOnly))
+        QSKIP("no PDF to print");
+
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(QCoreApplication::applicationFilePath(), {u"--print-job-helper"_s});
+    QVERIFY(helper.waitForStarted());
+    // It tells the printer, and then waits for the page.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            while (helper.canReadLine())
+                if (helper.readLine().startsWith("printer\t"))
+                    return true;
+            return false;
+        },
+        60000));
+    helper.write("helper stopped\n" + pdf.readAll());
+    helper.closeWriteChannel();
+    QVERIFY2(QTest::qWaitFor([this] { return faultFired(); }, 60000), "the page never reached the server");
+    helper.terminate();
+    QVERIFY(helper.waitForFinished(60000));
+    const QByteArray said = helper.readAll();
+    QVERIFY2(!said.contains("result"), said.constData()); // nobody is left to tell
+    setFault({});
+    QVERIFY2(QueueEmpties(), qPrintable(u"left in the queue: "_s + WaitingJobs().join(u" / "_s)));
+    QCOMPARE(PageLog().size() - pagesBefore, 0);
+}
+
+// The page image is the window at 300 dots an inch whatever the paper, so a
+// large paper costs no more; a paper too small for it gets it scaled down.
+void TestPrint::pageImageIsSizedByTheWindow_data()
+{
+    QTest::addColumn<QString>("media"); // the user's option for the printer
+    QTest::addColumn<QSizeF>("paperMm");
+    QTest::addColumn<bool>("fits"); // the window at its design size
+
+    QTest::newRow("A4") << u"iso_a4_210x297mm"_s << QSizeF(210, 297) << true;
+    QTest::newRow("A0") << u"iso_a0_841x1189mm"_s << QSizeF(841, 1189) << true;
+    QTest::newRow("60-inch roll") << u"custom_roll_1524x2000mm"_s << QSizeF(1524, 2000) << true;
+    QTest::newRow("A6") << u"iso_a6_105x148mm"_s << QSizeF(105, 148) << false;
+}
+
+void TestPrint::pageImageIsSizedByTheWindow()
+{
+    QFETCH(QString, media);
+    QFETCH(QSizeF, paperMm);
+    QFETCH(bool, fits);
+    const QString queue = qEnvironmentVariable("FEE_PRINT_QUEUE");
+    // The page as the program sent it, kept by the proxy: the queue's driver
+    // would fit it to a paper of its own.
+    const QString pdf = QFileInfo(qEnvironmentVariable("FEE_PRINT_IPP_LOG")).absolutePath() + u"/document"_s;
+    const auto restore = qScopeGuard([] { QFile::remove(qEnvironmentVariable("HOME") + u"/.cups/lpoptions"_s); });
+    QVERIFY(RunTool(u"lpoptions"_s, {u"-p"_s, queue, u"-o"_s, u"media="_s + media}));
+    QFile::remove(pdf);
+
+    QElapsedTimer clock;
+    clock.start();
+    const PrintOutcome outcome = clickPrint();
+    const qint64 printMs = clock.elapsed();
+    QVERIFY2(outcome.boxTexts.isEmpty(), qPrintable(outcome.boxTexts.join(u" / "_s)));
+    QVERIFY2(QueueEmpties(), qPrintable(u"left in the queue: "_s + WaitingJobs().join(u" / "_s)));
+    QString info, images;
+    QVERIFY2(RunTool(u"pdfinfo"_s, {pdf}, &info), qPrintable(info));
+    const QRegularExpressionMatch size = QRegularExpression(u"Page size:\\s*([\\d.]+) x ([\\d.]+) pts"_s).match(info);
+    QVERIFY2(size.hasMatch(), qPrintable(info));
+    const QSizeF pagePt(size.captured(1).toDouble(), size.captured(2).toDouble());
+    QVERIFY2(qAbs(pagePt.width() - paperMm.width() * 72 / 25.4) < 2
+                 && qAbs(pagePt.height() - paperMm.height() * 72 / 25.4) < 2,
+             qPrintable(info));
+
+    QVERIFY2(RunTool(u"pdfimages"_s, {u"-list"_s, pdf}, &images), qPrintable(images));
+    const QStringList lines = images.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3); // two heading lines, one image
+    // page num type width height ...
+    const QStringList columns = lines[2].simplified().split(u' ');
+    const QSize image(columns.value(3).toInt(), columns.value(4).toInt());
+    const QSize designed = m_form->size() * 300 / 96;
+    qInfo("%s: page image %dx%d; the print took %lld ms, the window went at most %lld ms unpainted",
+          QTest::currentDataTag(), image.width(), image.height(), printMs, outcome.longestUnpaintedMs);
+    if (fits)
+        QCOMPARE(image, designed);
+    else
+        QVERIFY2(image.width() < designed.width() && image.width() * 25.4 / 300 <= paperMm.width(),
+                 qPrintable(lines[2]));
 }
 
 QTEST_MAIN(TestPrint)

@@ -230,9 +230,14 @@ void Form2::command2Click()
 void Form2::command4Click()
 {
     m_command4->hide();
-    // Shown again however the print ends.
-    const auto showAgain = qScopeGuard([this] { m_command4->show(); });
-    PrintWindow(*this);
+    // Shown again however the print ends, with the focus it had: hidden, it
+    // passed the focus on to the next button.
+    const auto showAgain = qScopeGuard([this] {
+        m_command4->show();
+        m_command4->setFocus();
+    });
+    if (PrintWindow(*this) == AfterPrint::Close)
+        close();
 }
 
 void Form2::command3Click() { QApplication::exit(0); }

@@ -1,4 +1,4 @@
-#include "window/lazycups.h"
+#include "print/lazycups.h"
 
 #include <dlfcn.h>
 

@@ -1,0 +1,404 @@
+#include "print/printclient.h"
+
+#include "print/printjob.h"
+
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A print that takes longer than this shows that it is printing.
+constexpr int PrintingBoxDelayMs = 200;
+
+// The helper's own deadlines decide; these only catch a helper that hangs,
+// say in a resolver that never answers. Before it has the page it can make
+// no job and is simply stopped: it may spend a patience on connecting, and
+// one on each of three requests.
+constexpr int HelperConnectMs = printjob::AnswerPatienceMs + 3000;
+constexpr int HelperFindMs = 3 * printjob::AnswerPatienceMs + 5000;
+// Once it has the page, it is asked to stop and given time to take its job back.
+constexpr int HelperJobMs = 120000;
+constexpr int HelperStopMs = 30000;
+
+const QString PrintingText = u"印刷中…"_s;
+const QString NoPrinterText = u"プリンタが見つかりません。プリンタを設定してから、もう一度印刷して下さい。"_s;
+const QString NoDefaultPrinterText
+    = u"既定のプリンタが設定されていません。使うプリンタを既定のプリンタに設定してから、もう一度印刷して下さい。"_s;
+const QString ServerSilentText
+    = u"印刷サーバーが応答しません。印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
+const QString ServerUnreachableText
+    = u"印刷サーバーに接続できません。プリンタと印刷サーバーの設定を確かめてから、もう一度印刷して下さい。"_s;
+const QString DefaultPrinterGoneText
+    = u"既定のプリンタ「%1」が見つかりません。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
+const QString RefusedText
+    = u"プリンタ「%1」は印刷ジョブを受け付けていません。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
+const QString HeldText
+    = u"プリンタ「%1」は一時停止しています。印刷ジョブは待機しており、プリンタが再開されると印刷されます。"_s;
+const QString UnknownText = u"印刷されたかどうか確認できません。プリンタのキューを確認してから印刷し直して下さい。"_s;
+const QString CancelledSilentText = u"印刷サーバーが応答しないため、プリンタ「%1」への印刷を取り消しました。"
+                                    u"印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
+const QString CancelledLostText = u"印刷サーバーとの接続が切れたため、プリンタ「%1」への印刷を取り消しました。"
+                                  u"印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
+const QString EndedByServerText
+    = u"プリンタ「%1」の印刷ジョブは印刷サーバーで中止されました。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
+const QString ForbiddenText = u"プリンタ「%1」に印刷する権限がありません。プリンタの設定を確かめて下さい。"_s;
+const QString FormatRefusedText
+    = u"プリンタ「%1」はこの印刷データを受け付けませんでした。プリンタの設定を確かめて下さい。"_s;
+const QString TooLargeText = u"印刷データが大きすぎるため、プリンタ「%1」に送れませんでした。"_s;
+const QString BusyText
+    = u"印刷サーバーが混み合っているため、プリンタ「%1」に印刷できませんでした。しばらくしてから、もう一度印刷して下さい。"_s;
+const QString CreateFailedText = u"プリンタ「%1」の印刷ジョブを作成できませんでした。もう一度印刷して下さい。"_s;
+const QString SendFailedText = u"プリンタ「%1」に印刷データを送れませんでした。もう一度印刷して下さい。"_s;
+const QString FinishFailedText = u"プリンタ「%1」が印刷データを受け付けませんでした。もう一度印刷して下さい。"_s;
+const QString FindFailedText = u"プリンタ「%1」の状態を印刷サーバーから得られませんでした。もう一度印刷して下さい。"_s;
+const QString ServerFailedText = u"印刷サーバーとのやり取りに失敗しました。もう一度印刷して下さい。"_s;
+const QString HelperFailedText = u"印刷の処理が途中で終わりました。もう一度印刷して下さい。"_s;
+const QString HelperMissingText = u"印刷の処理を始められませんでした。もう一度印刷して下さい。"_s;
+const QString NoCupsText
+    = u"印刷に使うライブラリ（libcups）が見つかりません。CUPSをインストールしてから、もう一度印刷して下さい。"_s;
+// The server's own words, in its language, after ours.
+const QString ServerSaysText = u"\n（印刷サーバーからの応答: %1）"_s;
+
+struct HelperResult {
+    QString outcome, stage, printer, serverText;
+    int status = 0;
+};
+
+HelperResult ParseResult(const QStringList& fields)
+{
+    HelperResult result;
+    result.outcome = fields.value(1);
+    result.stage = fields.value(2);
+    result.status = fields.value(3).toInt();
+    result.printer = fields.value(4);
+    result.serverText = fields.value(5);
+    return result;
+}
+
+// The words for a job that came to nothing, from the server's status and
+// the stage it stopped at.
+QString FailureText(const HelperResult& result)
+{
+    const QString& name = result.printer;
+    if (name.isEmpty())
+        return ServerFailedText;
+    switch (result.status) {
+    case printjob::NoAnswer:
+        return result.stage == u"find"_s ? ServerSilentText : CancelledSilentText.arg(name);
+    case printjob::ConnectionLost:
+        return CancelledLostText.arg(name);
+    case printjob::EndedByServer:
+        return EndedByServerText.arg(name);
+    case 0x0401: // forbidden
+    case 0x0402: // not authenticated
+    case 0x0403: // not authorized
+        return ForbiddenText.arg(name);
+    case 0x0409: // request entity too large
+        return TooLargeText.arg(name);
+    case 0x040A: // document format not supported
+    case 0x0419: // document format error
+        return FormatRefusedText.arg(name);
+    case 0x0502: // service unavailable
+    case 0x0505: // temporary error
+    case 0x0507: // busy
+        return BusyText.arg(name);
+    default:
+        break;
+    }
+    if (result.stage == u"find"_s)
+        return FindFailedText.arg(name);
+    if (result.stage == u"create"_s)
+        return CreateFailedText.arg(name);
+    if (result.stage == u"send"_s)
+        return SendFailedText.arg(name);
+    return FinishFailedText.arg(name);
+}
+
+// The box's text for a result, empty when the page is on its way.
+QString ResultText(const HelperResult& result)
+{
+    namespace o = printjob::outcome;
+    const QString& outcome = result.outcome;
+    QString text;
+    if (outcome == QLatin1String(o::Printing) || outcome == QLatin1String(o::Held))
+        return {};
+    if (outcome == QLatin1String(o::Unknown))
+        return UnknownText;
+    if (outcome == QLatin1String(o::Silent))
+        return ServerSilentText;
+    if (outcome == QLatin1String(o::Unreachable))
+        return ServerUnreachableText;
+    if (outcome == QLatin1String(o::NoPrinter))
+        return NoPrinterText;
+    if (outcome == QLatin1String(o::NoDefault))
+        return NoDefaultPrinterText;
+    if (outcome == QLatin1String(o::NoLibrary))
+        return NoCupsText;
+    if (outcome == QLatin1String(o::Gone))
+        text = result.printer.isEmpty() ? NoPrinterText : DefaultPrinterGoneText.arg(result.printer);
+    else if (outcome == QLatin1String(o::Refused))
+        text = RefusedText.arg(result.printer);
+    else
+        text = FailureText(result);
+    // Only an error the server answered has words of its own worth showing.
+    if (result.status >= 0x0400 && !result.serverText.isEmpty())
+        text += ServerSaysText.arg(result.serverText);
+    return text;
+}
+
+// Keeps a request to close the window, or the printing box, for later.
+class CloseKeeper : public QObject
+{
+public:
+    bool asked = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        asked = true;
+        event->ignore();
+        return true;
+    }
+};
+
+// The helper process and the lines it has said. Started with posix_spawn
+// and reaped by waitpid, not by QProcess, whose SIGCHLD handler would stay in
+// the program after the print.
+class Helper
+{
+public:
+    Helper()
+    {
+        int input[2], output[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0)
+            return;
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, output) != 0) {
+            close(input[0]);
+            close(input[1]);
+            return;
+        }
+        // The program itself, in its helper mode; its errors go where ours go.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[1], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        char program[] = "/proc/self/exe";
+        char helperSwitch[sizeof printjob::HelperSwitch];
+        std::memcpy(helperSwitch, printjob::HelperSwitch, sizeof helperSwitch);
+        char* const arguments[] = {program, helperSwitch, nullptr};
+        if (posix_spawn(&m_pid, program, &actions, nullptr, arguments, environ) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[1]);
+        close(output[1]);
+        m_input = input[0];
+        m_output = output[0];
+        fcntl(m_input, F_SETFL, O_NONBLOCK);
+        fcntl(m_output, F_SETFL, O_NONBLOCK);
+    }
+    ~Helper()
+    {
+        // Only reached running when the helper can have made no job, or has
+        // been given its time to take it back.
+        if (running()) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        for (const int fd : {m_input, m_output})
+            if (fd >= 0)
+                close(fd);
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    bool running()
+    {
+        pump();
+        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+            m_pid = 0;
+        return m_pid > 0;
+    }
+    void stop()
+    {
+        if (m_pid > 0)
+            kill(m_pid, SIGTERM);
+    }
+    // Given as the helper takes it; end of file after it.
+    void give(const QByteArray& data)
+    {
+        m_pending = data;
+        pump();
+    }
+
+    // The next line of the given kind; an empty list while none has come.
+    QStringList line(const char* kind)
+    {
+        pump();
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            if (m_lines[i].first() == QLatin1String(kind))
+                return m_lines.takeAt(i);
+        }
+        return {};
+    }
+
+private:
+    void pump()
+    {
+        while (m_input >= 0 && !m_pending.isEmpty()) {
+            const ssize_t n = send(m_input, m_pending.constData(), size_t(m_pending.size()), MSG_NOSIGNAL);
+            if (n <= 0) {
+                if (n < 0 && errno == EAGAIN)
+                    break;
+                m_pending.clear(); // the helper has gone
+                break;
+            }
+            m_pending.remove(0, n);
+            if (m_pending.isEmpty())
+                shutdown(m_input, SHUT_WR);
+        }
+        char buffer[4096];
+        ssize_t n;
+        while (m_output >= 0 && (n = read(m_output, buffer, sizeof buffer)) > 0)
+            m_said.append(buffer, n);
+        for (qsizetype end; (end = m_said.indexOf('\n')) >= 0; m_said.remove(0, end + 1))
+            m_lines << QString::fromUtf8(m_said.left(end)).split(u'\t');
+    }
+
+    pid_t m_pid = 0;
+    int m_input = -1, m_output = -1;
+    QByteArray m_pending, m_said;
+    QList<QStringList> m_lines;
+};
+
+// Runs the event loop until done() or the deadline. The window goes on
+// painting; input waits: held back at first, then blocked by the printing
+// box, which comes up when the print is slow, so that a quick print does
+// not flash it.
+bool WaitFor(const std::function<bool()>& done, const QDeadlineTimer& deadline, QWidget& printingBox,
+             const QDeadlineTimer& printingBoxDue)
+{
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        if (!printingBox.isVisible() && printingBoxDue.hasExpired())
+            printingBox.show();
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec(printingBox.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
+    return true;
+}
+
+// Runs the print with the printing box; returns the box's text for the
+// result (empty for none) and the held printer's name.
+QString Print(QWidget& window, const std::function<QByteArray(const PrintPaper&)>& makePdf, QWidget& printing,
+              QString* heldPrinter)
+{
+    const QDeadlineTimer printingBoxDue(PrintingBoxDelayMs);
+    Helper helper;
+    if (!helper.started())
+        return HelperMissingText;
+
+    QStringList printer, result;
+    const auto toldPrinter = [&] {
+        if (printer.isEmpty())
+            printer = helper.line("printer");
+        if (result.isEmpty())
+            result = helper.line("result");
+        return !printer.isEmpty() || !result.isEmpty() || !helper.running();
+    };
+    const bool told = WaitFor([&] { return !helper.line("stage").isEmpty() || toldPrinter(); },
+                              QDeadlineTimer(HelperConnectMs), printing, printingBoxDue)
+                      && WaitFor(toldPrinter, QDeadlineTimer(HelperFindMs), printing, printingBoxDue);
+    if (!result.isEmpty())
+        return ResultText(ParseResult(result));
+    // No page given, so no job: the helper is stopped by its destructor.
+    if (!told)
+        return ServerSilentText;
+    if (printer.size() < 9)
+        return HelperFailedText;
+
+    const auto mm = [&printer](int field) { return printer[field].toInt() / 100.0; };
+    const PrintPaper paper{QSizeF(mm(2), mm(3)), QMarginsF(mm(4), mm(5), mm(6), mm(7))};
+    const QByteArray pdf = makePdf(paper);
+    helper.give(window.windowTitle().simplified().toUtf8() + '\n' + pdf);
+
+    if (!WaitFor([&] { return !(result = helper.line("result")).isEmpty() || !helper.running(); },
+                 QDeadlineTimer(HelperJobMs), printing, printingBoxDue)) {
+        helper.stop();
+        WaitFor([&] { return !helper.running(); }, QDeadlineTimer(HelperStopMs), printing, printingBoxDue);
+        return UnknownText;
+    }
+    if (result.isEmpty())
+        result = helper.line("result");
+    if (result.isEmpty())
+        return UnknownText;
+    const HelperResult parsed = ParseResult(result);
+    if (parsed.outcome == QLatin1String(printjob::outcome::Held))
+        *heldPrinter = parsed.printer;
+    return ResultText(parsed);
+}
+
+} // namespace
+
+// The helper mode is taken before main: glibc hands the arguments to
+// constructors too, so the helper needs nothing of the program's start-up.
+// It lives here, beside its one caller, so that every program that prints has it.
+__attribute__((constructor)) static void RunAsPrintHelper(int argc, char** argv, char**)
+{
+    if (argc == 2 && std::strcmp(argv[1], printjob::HelperSwitch) == 0)
+        _exit(printjob::RunHelper());
+}
+
+AfterPrint SendToPrinter(QWidget& window, const std::function<QByteArray(const PrintPaper&)>& makePdf)
+{
+    CloseKeeper closeKeeper;
+    QString failure, heldPrinter;
+    {
+        // Shows that a slow print is under way and keeps input away from the
+        // window until it ends; it has no button, and a request to close it,
+        // or the window, is kept until the print has ended.
+        QMessageBox printing(QMessageBox::NoIcon, window.windowTitle(), PrintingText, QMessageBox::NoButton, &window);
+        printing.setStandardButtons(QMessageBox::NoButton);
+        printing.setTextFormat(Qt::PlainText);
+        printing.setWindowModality(Qt::ApplicationModal);
+        printing.installEventFilter(&closeKeeper);
+        window.installEventFilter(&closeKeeper);
+        failure = Print(window, makePdf, printing, &heldPrinter);
+        window.removeEventFilter(&closeKeeper);
+    }
+    if (closeKeeper.asked) {
+        // The user has gone: what became of the page goes to the log.
+        if (!failure.isEmpty())
+            qWarning("%s", qPrintable(failure));
+        return AfterPrint::Close;
+    }
+    if (!failure.isEmpty())
+        throw PrintError(failure);
+    if (!heldPrinter.isEmpty()) {
+        QMessageBox held(QMessageBox::Information, window.windowTitle(), HeldText.arg(heldPrinter), QMessageBox::Ok,
+                         &window);
+        held.setTextFormat(Qt::PlainText);
+        held.setWindowModality(Qt::ApplicationModal);
+        held.exec();
+    }
+    return AfterPrint::Stay;
+}
