@@ -134,17 +134,11 @@ protected:
 void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::StandardButtons buttons,
               QMessageBox::StandardButton defaultButton)
 {
+    // A plain-text label breaks once at CR LF and draws nothing for the CR,
+    // so the body goes in unchanged.
     const QString body = GuidanceBody(message);
-    box.setWindowTitle(message.title);
-    // Shown as typed, never read as markup. A plain-text label breaks once at
-    // CR LF and draws nothing for the CR, so the body goes in unchanged.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(body);
-    box.setIcon(QMessageBox::NoIcon);
-    box.setStandardButtons(buttons);
+    SetUpPlainBox(box, message.title, body, QMessageBox::NoIcon, buttons);
     box.setDefaultButton(defaultButton);
-    IgnoreRepeatedKeys(box);
-    box.setWindowModality(Qt::ApplicationModal);
     // Orca reads a dialog's loose labels only when they have three words,
     // and Japanese has no spaces to count words by: the description is what
     // a screen reader reads of every box.
@@ -152,6 +146,18 @@ void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::Sta
 }
 
 } // namespace
+
+void SetUpPlainBox(QMessageBox& box, const QString& title, const QString& text, QMessageBox::Icon icon,
+                   QMessageBox::StandardButtons buttons)
+{
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setIcon(icon);
+    box.setStandardButtons(buttons);
+    IgnoreRepeatedKeys(box);
+    box.setWindowModality(Qt::ApplicationModal);
+}
 
 // A key held down repeats into whatever has the focus: into the box that the
 // key's first press opened, or into the next box of a sequence. Each widget

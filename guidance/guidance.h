@@ -2,7 +2,15 @@
 
 #include "guidance/messages.h"
 
+#include <QMessageBox>
+
 class QWidget;
+
+// Sets up a box the way every box of the program is: application-modal, its
+// text shown as typed (never read as markup), the given icon and buttons, and
+// no answer from an auto-repeated key.
+void SetUpPlainBox(QMessageBox& box, const QString& title, const QString& text, QMessageBox::Icon icon,
+                   QMessageBox::StandardButtons buttons);
 
 // Shows the message in an application-modal box with an OK button and no
 // icon; returns once the box is closed, however it was closed.

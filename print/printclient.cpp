@@ -1,5 +1,6 @@
 #include "print/printclient.h"
 
+#include "guidance/guidance.h"
 #include "print/printjob.h"
 
 #include <QDeadlineTimer>
@@ -376,10 +377,8 @@ AfterPrint SendToPrinter(QWidget& window, const std::function<QByteArray(const P
         // Shows that a slow print is under way and keeps input away from the
         // window until it ends; it has no button, and a request to close it,
         // or the window, is kept until the print has ended.
-        QMessageBox printing(QMessageBox::NoIcon, window.windowTitle(), PrintingText, QMessageBox::NoButton, &window);
-        printing.setStandardButtons(QMessageBox::NoButton);
-        printing.setTextFormat(Qt::PlainText);
-        printing.setWindowModality(Qt::ApplicationModal);
+        QMessageBox printing(&window);
+        SetUpPlainBox(printing, window.windowTitle(), PrintingText, QMessageBox::NoIcon, QMessageBox::NoButton);
         printing.installEventFilter(&closeKeeper);
         window.installEventFilter(&closeKeeper);
         failure = Print(window, makePdf, printing, &heldPrinter);
@@ -394,10 +393,8 @@ AfterPrint SendToPrinter(QWidget& window, const std::function<QByteArray(const P
     if (!failure.isEmpty())
         throw PrintError(failure);
     if (!heldPrinter.isEmpty()) {
-        QMessageBox held(QMessageBox::Information, window.windowTitle(), HeldText.arg(heldPrinter), QMessageBox::Ok,
-                         &window);
-        held.setTextFormat(Qt::PlainText);
-        held.setWindowModality(Qt::ApplicationModal);
+        QMessageBox held(&window);
+        SetUpPlainBox(held, window.windowTitle(), HeldText.arg(heldPrinter), QMessageBox::Information, QMessageBox::Ok);
         held.exec();
     }
     return AfterPrint::Stay;

@@ -4,8 +4,6 @@
 #include "guidance/guidance.h"
 #include "window/printwindow.h"
 
-#include <QMessageBox>
-
 using namespace Qt::StringLiterals;
 
 const QString ErrorReportTitle = u"エラー"_s;
@@ -14,10 +12,8 @@ const QString UnexpectedErrorText = u"予期しないエラーが発生しまし
 
 void ReportError(QWidget* window, const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, ErrorReportTitle, message, QMessageBox::Ok, window);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    IgnoreRepeatedKeys(box);
+    QMessageBox box(window);
+    SetUpPlainBox(box, ErrorReportTitle, message, QMessageBox::Critical, QMessageBox::Ok);
     box.exec();
 }
 
