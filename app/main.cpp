@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/firstframe.h"
 #include "window/form2.h"
 #include "window/translation.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     // Lets the desktop match the window to its installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.feecalc"));
     Form2 window;
+    ReportFirstFrameWhenAsked(window);
     window.show();
     return app.exec();
 }

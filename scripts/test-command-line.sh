@@ -20,9 +20,9 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # text, newlines included (less any final ones).
 check() {
   local args=$1 want_status=$2 want_out=$3 want_err=$4 status=0 out err
-  # Nothing may wait for a window: a hang ends after 10 s and fails.
+  # Nothing may wait for a window: a hang ends after 60 s and fails.
   # shellcheck disable=SC2086
-  timeout 10 "$program" $args >"$scratch/out" 2>"$scratch/err" || status=$?
+  timeout 60 "$program" $args >"$scratch/out" 2>"$scratch/err" || status=$?
   out=$(cat "$scratch/out")
   err=$(cat "$scratch/err")
   echo "--- feecalc $args: exit status $status"

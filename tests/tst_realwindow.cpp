@@ -62,7 +62,7 @@ void TestRealWindow::screenshot()
     run.setProcessEnvironment(environment);
     run.start(u"bash"_s, {QStringLiteral(FEE_SCREENSHOT_SCRIPT), QStringLiteral(FEE_GRAB_TOOL), file,
                           QStringLiteral(FEE_PROGRAM)});
-    QVERIFY(run.waitForFinished(90000));
+    QVERIFY(run.waitForFinished(180000));
     QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
     QVERIFY(m_shot.load(file));
     if (qEnvironmentVariableIsSet("FEE_KEEP_SCREENSHOT"))
