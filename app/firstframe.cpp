@@ -39,8 +39,7 @@ private:
         // its answer comes once it has drawn everything sent to it before.
         if (QScreen* screen = m_window.screen())
             (void)screen->grabWindow(m_window.winId(), 0, 0, 1, 1);
-        std::fprintf(stderr, "%s: first frame drawn in window %llu\n",
-                     qPrintable(QCoreApplication::applicationName()),
+        std::fprintf(stderr, "%s: first frame drawn in window %llu\n", qPrintable(QCoreApplication::applicationName()),
                      static_cast<unsigned long long>(m_window.winId()));
         std::fflush(stderr);
         deleteLater();
