@@ -37,8 +37,8 @@ public:
         m_process.closeWriteChannel();
         if (!m_process.waitForFinished(60000))
             return -1;
-        const QRegularExpressionMatch match
-            = QRegularExpression(QStringLiteral("longest gap (\\d+) ms")).match(QString::fromLatin1(m_process.readAll()));
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("longest gap (\\d+) ms"))
+                                                  .match(QString::fromLatin1(m_process.readAll()));
         return match.hasMatch() ? match.captured(1).toLongLong() : -1;
     }
 
