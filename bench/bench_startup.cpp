@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -44,14 +45,40 @@ bool AnyWindowViewable(xcb_connection_t* connection, xcb_window_t root)
     return viewable;
 }
 
+// Reads the program's standard error until it says that its first frame is
+// drawn (app/firstframe.h).
+bool WaitForFirstFrame(int fd, Clock::time_point deadline)
+{
+    std::string said;
+    char buffer[512];
+    while (said.find("first frame drawn") == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd readable{fd, POLLIN, 0};
+        if (left <= 0 || poll(&readable, 1, int(left)) <= 0)
+            return false;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        said.append(buffer, std::size_t(n));
+    }
+    return true;
+}
+
 Run LaunchOnce(const char* program, const std::string& display, const std::string& runtimeDir,
                xcb_connection_t* connection)
 {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 
+    int said[2];
+    if (pipe(said) != 0)
+        return {-1, 0};
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+        dup2(said[1], STDERR_FILENO);
+        close(said[0]);
+        close(said[1]);
+        setenv("FEE_REPORT_FIRST_FRAME", "1", 1);
         setenv("DISPLAY", display.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
@@ -69,7 +96,13 @@ Run LaunchOnce(const char* program, const std::string& display, const std::strin
             usleep(500);
     }
 
-    usleep(300000); // let it paint: the first paint belongs to the peak
+    close(said[1]);
+    // The first paint belongs to the peak.
+    if (seconds >= 0 && !WaitForFirstFrame(said[0], start + std::chrono::seconds(60))) {
+        std::fprintf(stderr, "bench_startup: %s did not say its first frame was drawn\n", program);
+        seconds = -1;
+    }
+    close(said[0]);
     kill(pid, SIGTERM);
     int status = 0;
     rusage usage{};
