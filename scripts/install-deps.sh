@@ -7,6 +7,8 @@ packages=(
   # build
   build-essential cmake make pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev libcups2-dev clang-format
+  # the compiler cache the build uses when it is there
+  ccache
   # the toolkit's own texts in Japanese (はい/いいえ, the edit menu)
   qt6-translations-l10n
   libbenchmark-dev
