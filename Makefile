@@ -5,6 +5,8 @@ FUZZ_BUILD  ?= build-fuzz
 BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
+# Warnings are errors in CI (CI=true), or with WERROR=ON.
+WERROR      ?= $(if $(filter true,$(CI)),ON,OFF)
 
 .PHONY: all deps configure build run check test test-asan format format-check bench fuzz fuzz-build package clean
 
@@ -14,7 +16,7 @@ deps:
 	bash scripts/install-deps.sh
 
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFEE_WERROR=$(WERROR)
 
 build: deps configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -35,7 +37,7 @@ test: build
 	$(MAKE) format-check
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DFEE_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DFEE_SANITIZE=ON -DFEE_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE nosanitize
 
@@ -51,7 +53,7 @@ bench: deps
 	bash scripts/bench.sh $(BENCH_BUILD)
 
 fuzz-build: deps
-	cmake -S . -B $(FUZZ_BUILD) -DFEE_FUZZ_ONLY=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(FUZZ_BUILD) -DFEE_FUZZ_ONLY=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFEE_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 
 fuzz: fuzz-build
