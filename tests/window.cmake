@@ -27,7 +27,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 add_executable(fee_grabwindow tools/grabwindow.cpp)
 target_link_libraries(fee_grabwindow PRIVATE Qt6::Gui PkgConfig::XCB)
-fee_add_qt_test(tst_realwindow SOURCES tst_realwindow.cpp LIBS Qt6::Gui LABELS xvfb)
+fee_add_qt_test(tst_realwindow SOURCES tst_realwindow.cpp LIBS feecalc_window LABELS xvfb)
 target_compile_definitions(tst_realwindow PRIVATE
   FEE_SCREENSHOT_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/xvfb-screenshot.sh"
   FEE_GRAB_TOOL="$<TARGET_FILE:fee_grabwindow>"
