@@ -5,19 +5,24 @@
 # the stripped one cannot show: that every compile unit of this project was
 # built with the stack protector, and that glibc's fortified wrappers are in.
 #
-#   scripts/test-hardening.sh BUILD_DIR BUILT_PROGRAM
+#   scripts/test-hardening.sh BUILD_DIR BUILT_PROGRAM SOURCE_DIR...
+# The SOURCE_DIRs (app, window, ...) hold the compile units of this project
+# that the program links; the build names them.
 set -euo pipefail
 
-[ $# -eq 2 ] || { echo "usage: $0 BUILD_DIR BUILT_PROGRAM" >&2; exit 2; }
+[ $# -ge 3 ] || { echo "usage: $0 BUILD_DIR BUILT_PROGRAM SOURCE_DIR..." >&2; exit 2; }
 here=$(dirname "$(realpath "$0")")
+build=$1
 built=$(realpath "$2")
+shift 2
+ours="^[.]/($(IFS='|'; echo "$*"))/"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/feecalc-hardening.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-deb=$("$here/make-deb.sh" "$1" "$scratch/out")
+deb=$("$here/make-deb.sh" "$build" "$scratch/out")
 dpkg -x "$deb" "$scratch/root"
 packaged="$scratch/root/usr/bin/feecalc"
 
@@ -34,12 +39,12 @@ for line in "Position Independent Executable: yes" "Stack protected: yes" \
 done
 
 # The compiler records its switches per compile unit (DW_AT_producer).
-readelf --debug-dump=info "$built" 2>/dev/null | awk '
+readelf --debug-dump=info "$built" 2>/dev/null | awk -v ours="$ours" '
   /DW_TAG_compile_unit/ { producer = ""; want = 1; next }
   want && /DW_AT_producer/ { producer = $0; next }
   want && /DW_AT_name/ {
     want = 0
-    if ($NF ~ /^\.\/(app|window|guidance|calc)\//) {
+    if ($NF ~ ours) {
       units++
       if (producer !~ /-fstack-protector-strong/) { print "no stack protector: " $NF; bad++ }
     }

@@ -3,6 +3,7 @@
 # unpacked program, not the build's code, so the sanitizer run leaves them out.
 get_property(feecalc_desktop_file GLOBAL PROPERTY FEECALC_DESKTOP_FILE)
 get_property(feecalc_metainfo_file GLOBAL PROPERTY FEECALC_METAINFO_FILE)
+get_property(feecalc_hardened_dirs GLOBAL PROPERTY FEECALC_HARDENED_DIRS)
 
 add_test(NAME package.desktop-entry
          COMMAND desktop-file-validate ${feecalc_desktop_file})
@@ -27,7 +28,7 @@ set_tests_properties(package.deb PROPERTIES
 add_test(NAME app.command-line
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-command-line.sh $<TARGET_FILE:feecalc> ${PROJECT_VERSION})
 set_tests_properties(app.command-line PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR}"
+  ENVIRONMENT "${FEE_TEST_ENVIRONMENT}"
   LABELS "fast;app")
 
 # lintian, hardening and the installed files read a .deb made by cpack from
@@ -36,7 +37,8 @@ set_tests_properties(app.command-line PROPERTIES
 add_test(NAME package.lintian
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-lintian.sh ${CMAKE_BINARY_DIR})
 add_test(NAME package.hardening
-         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-hardening.sh ${CMAKE_BINARY_DIR} $<TARGET_FILE:feecalc>)
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-hardening.sh ${CMAKE_BINARY_DIR} $<TARGET_FILE:feecalc>
+                 ${feecalc_hardened_dirs})
 set_tests_properties(package.deb package.lintian package.hardening PROPERTIES
   RESOURCE_LOCK feecalc_cpack)
 set_tests_properties(package.lintian package.hardening PROPERTIES

@@ -18,7 +18,7 @@ foreach(run tst_window:1.5 tst_window:2 tst_figurefields:2)
   list(GET run 1 ratio)
   add_test(NAME ${test}_at_${ratio} COMMAND ${test})
   set_tests_properties(${test}_at_${ratio} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR};QT_SCALE_FACTOR=${ratio}"
+    ENVIRONMENT "${FEE_TEST_ENVIRONMENT};QT_SCALE_FACTOR=${ratio}"
     LABELS fast)
 endforeach()
 
