@@ -25,6 +25,7 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             m_window.removeEventFilter(this);
+            // Qt paints a window only once the window system has shown it.
             // The children paint in the same pass, and the frame is handed
             // to the window system when the pass ends: after that, not here.
             QTimer::singleShot(0, this, &FirstFrameReporter::report);
