@@ -67,9 +67,9 @@ void PassOn(const QByteArray& output)
     std::fflush(stderr);
 }
 
-// Reads the program's standard error, passing it on, until it names the
-// window whose first frame is drawn. Zero when the program ends or the
-// deadline passes first; *why then says which.
+// Reads the program's standard error until it names the window whose first
+// frame is drawn, passing on every other line. Zero when the program ends or
+// the deadline passes first; *why then says which.
 xcb_window_t WaitForFirstFrame(QProcess& program, const QDeadlineTimer& deadline, QByteArray* why)
 {
     static const QRegularExpression said(QStringLiteral("first frame drawn in window (\\d+)"));
@@ -77,10 +77,10 @@ xcb_window_t WaitForFirstFrame(QProcess& program, const QDeadlineTimer& deadline
     for (;;) {
         while (program.canReadLine()) {
             line = program.readLine();
-            PassOn(line);
             const QRegularExpressionMatch match = said.match(QString::fromLocal8Bit(line));
             if (match.hasMatch())
                 return match.captured(1).toUInt();
+            PassOn(line);
         }
         if (program.state() == QProcess::NotRunning) {
             PassOn(program.readAll());
