@@ -13,8 +13,10 @@ FUZZ_BUILD  ?= build-fuzz
 BENCH_BUILD ?= build-bench
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
+# Warnings are errors in CI (CI=true), or with WERROR=ON.
+WERROR      ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all deps deps-run configure build run check test test-asan format format-check bench fuzz fuzz-build package clean
+.PHONY: all deps deps-run configure build run check test test-asan reference format format-check bench fuzz fuzz-build package clean
 
 all: build
 
@@ -26,7 +28,7 @@ deps-run:
 	@bash scripts/install-deps.sh --run
 
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFEE_WERROR=$(WERROR)
 
 build: deps-run configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -34,22 +36,31 @@ build: deps-run configure
 run: build
 	bash scripts/run.sh $(BUILD)/app/feecalc
 
-# The edit-compile-test loop: the offscreen tests, in seconds.
+# Said when a run fails because the window no longer matches its reference screenshots.
+REFERENCE_HINT = if grep -qs tst_realwindow Testing/Temporary/LastTestsFailed.log; then \
+  echo "The window differs from its reference screenshots (see above). If the change is intended: make reference"; fi
+
+# The edit-compile-test loop: the offscreen tests and the real window's screenshot, in seconds.
 check: deps-run configure
 	cmake --build $(BUILD) -j$(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -L fast
+	cd $(BUILD) && { ctest --output-on-failure -j$(JOBS) -L 'fast|xvfb' || { $(REFERENCE_HINT); exit 1; }; }
+
+# Rewrites tests/reference (the window's screenshots and the versions that drew them).
+reference: configure
+	cmake --build $(BUILD) -j$(JOBS)
+	cd $(BUILD) && FEE_UPDATE_REFERENCE=1 ctest --output-on-failure -R '^tst_realwindow$$'
 
 # Everything, as CI runs it: the whole suite, the sanitizers, the fuzzer and the format.
 test: deps build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && { ctest --output-on-failure -j$(JOBS) || { $(REFERENCE_HINT); exit 1; }; }
 	$(MAKE) test-asan
 	$(MAKE) fuzz FUZZ_SECONDS=30
 	$(MAKE) format-check
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DFEE_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DFEE_SANITIZE=ON -DFEE_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE nosanitize
+	cd $(ASAN_BUILD) && { ctest --output-on-failure -j$(JOBS) -LE nosanitize || { $(REFERENCE_HINT); exit 1; }; }
 
 format:
 	bash scripts/format.sh
@@ -63,7 +74,7 @@ bench: deps
 	bash scripts/bench.sh $(BENCH_BUILD)
 
 fuzz-build: deps
-	cmake -S . -B $(FUZZ_BUILD) -DFEE_FUZZ_ONLY=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(FUZZ_BUILD) -DFEE_FUZZ_ONLY=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFEE_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 
 fuzz: fuzz-build

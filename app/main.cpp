@@ -1,3 +1,4 @@
+#include "app/firstframe.h"
 #include "cli/commandline.h"
 #include "window/fontcheck.h"
 #include "window/form2.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.feecalc"));
     Form2 window;
     ReportMissingJapaneseFaceOnFirstPaint(window);
+    ReportFirstFrameWhenAsked(window);
     window.show();
     return app.exec();
 }

@@ -98,7 +98,8 @@ int MeasureOne(qsizetype characters)
     auto* text1 = window.findChild<QLineEdit*>(u"Text1"_s);
     auto* calculate = window.findChild<QPushButton*>(u"Command1"_s);
     text1->setFocus();
-    QTest::qWait(500);
+    if (!QTest::qWaitFor([&] { return text1->hasFocus(); }, 30000))
+        return 1;
 
     const double idleCpu = CpuPercentWhileBlinking();
     const long idleKilobytes = StatusKilobytes("VmRSS:");
@@ -123,13 +124,12 @@ int MeasureOne(qsizetype characters)
     QApplication::processEvents();
     const double pasteSeconds = timer.nsecsElapsed() / 1e9;
     QApplication::clipboard()->clear();
-    QTest::qWait(200);
+    (void)QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 30000);
     closer.stop();
     const qsizetype kept = text1->text().size();
     text1->setFocus();
     text1->end(false);
-    QTest::qWait(200);
-    const bool focused = text1->hasFocus();
+    const bool focused = QTest::qWaitFor([&] { return text1->hasFocus(); }, 30000);
 
     const double blinkCpu = CpuPercentWhileBlinking();
 
@@ -141,7 +141,7 @@ int MeasureOne(qsizetype characters)
 
     const long peakKilobytes = StatusKilobytes("VmHWM:") - idleKilobytes;
     window.findChild<QPushButton*>(u"Command2"_s)->click();
-    QTest::qWait(300);
+    QApplication::processEvents(); // the repaint of the cleared fields
     const long afterClearKilobytes = StatusKilobytes("VmRSS:") - idleKilobytes;
 
     std::printf("paste of %lld characters: %s (field holds %lld, %d box%s), handled in %.3f s with any box\n",

@@ -17,6 +17,8 @@ run_packages=(
   qt6-base-dev
   libgl-dev
   libcups2-dev
+  # the compiler cache the build uses when it is there
+  ccache
   # the icon's PNG is drawn from its SVG
   librsvg2-bin
   # the screenshot tool make run uses where there is no display

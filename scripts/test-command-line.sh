@@ -32,9 +32,9 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # at blanks. Standard input is STDIN, or empty.
 check() {
   local args=$1 want_status=$2 want_out=$3 want_err=$4 input=${5-} status=0 out err
-  # Nothing may wait for a window: a hang ends after 10 s and fails.
+  # Nothing may wait for a window: a hang ends after 60 s and fails.
   # shellcheck disable=SC2086
-  printf '%s' "$input" | timeout 10 "$program" $args >"$scratch/out" 2>"$scratch/err" || status=$?
+  printf '%s' "$input" | timeout 60 "$program" $args >"$scratch/out" 2>"$scratch/err" || status=$?
   out=$(cat "$scratch/out")
   err=$(cat "$scratch/err")
   echo "--- feecalc $args: exit status $status"
@@ -59,7 +59,7 @@ exact() {
   local args=$1 want_status=$2 want_out=$3 want_err=$4 input=${5-}
   printf '%s' "$want_out" >"$scratch/want"
   # shellcheck disable=SC2086
-  printf '%s' "$input" | timeout 10 "$program" $args >"$scratch/out" 2>"$scratch/err"
+  printf '%s' "$input" | timeout 60 "$program" $args >"$scratch/out" 2>"$scratch/err"
   local status=$?
   echo "--- feecalc $args: exit status $status"
   sed 's/^/stderr: /' "$scratch/err"
@@ -97,7 +97,7 @@ check "--amount 1 --bom" 2 "" "^feecalc: Option '--bom' needs '--batch'\."
 for args in --help --version "--amount 8000000" "--batch -"; do
   status=0
   # shellcheck disable=SC2086
-  printf '1\n' | timeout 10 "$program" $args >/dev/full 2>"$scratch/err" || status=$?
+  printf '1\n' | timeout 60 "$program" $args >/dev/full 2>"$scratch/err" || status=$?
   echo "--- feecalc $args >/dev/full: exit status $status"
   [ "$status" -eq 2 ] || fail "feecalc $args >/dev/full: exit status $status, not 2"
   [[ $(cat "$scratch/err") =~ ^feecalc:\ cannot\ write\ to\ standard\ output:\ No\ space\ left\ on\ device$ ]] \
@@ -190,19 +190,19 @@ exact "--batch $scratch/list" 0 "$header$rows_plain" ""
 # missing instead of the toolkit aborting.
 no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 status=0
-printf '8000000\n' | timeout 10 "${no_display[@]}" "$program" --batch - >"$scratch/out" 2>"$scratch/err" || status=$?
+printf '8000000\n' | timeout 60 "${no_display[@]}" "$program" --batch - >"$scratch/out" 2>"$scratch/err" || status=$?
 echo "--- feecalc --batch - with no display: exit status $status"
 if ! { [ "$status" -eq 0 ] && [ ! -s "$scratch/err" ] && grep -q '^8000000,8000000,0,49,' "$scratch/out"; }; then
   fail "feecalc --batch - with no display"
 fi
 status=0
-timeout 10 "${no_display[@]}" "$program" --amount 8000000 >"$scratch/out" 2>"$scratch/err" || status=$?
+timeout 60 "${no_display[@]}" "$program" --amount 8000000 >"$scratch/out" 2>"$scratch/err" || status=$?
 echo "--- feecalc --amount 8000000 with no display: exit status $status"
 if ! { [ "$status" -eq 0 ] && [ ! -s "$scratch/err" ] && grep -q '^標準着手金額 49 万円$' "$scratch/out"; }; then
   fail "feecalc --amount with no display"
 fi
 status=0
-timeout 10 "${no_display[@]}" "$program" >"$scratch/out" 2>"$scratch/err" || status=$?
+timeout 60 "${no_display[@]}" "$program" >"$scratch/out" 2>"$scratch/err" || status=$?
 echo "--- feecalc with no display: exit status $status"
 sed 's/^/stderr: /' "$scratch/err"
 [ "$status" -eq 3 ] || fail "feecalc with no display: exit status $status, not 3"

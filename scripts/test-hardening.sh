@@ -7,11 +7,15 @@
 # fortified wrappers are in; and the build log, for each hardening flag
 # given once, as dpkg-buildflags gives it, and not again by the project.
 #
-#   scripts/test-hardening.sh OUT_DIR
+#   scripts/test-hardening.sh OUT_DIR SOURCE_DIR...
+# The SOURCE_DIRs (app, window, ...) hold the compile units of this project
+# that the program links; the build names them.
 set -euo pipefail
 
-[ $# -eq 1 ] || { echo "usage: $0 OUT_DIR" >&2; exit 2; }
+[ $# -ge 2 ] || { echo "usage: $0 OUT_DIR SOURCE_DIR..." >&2; exit 2; }
 out=$(realpath "$1")
+shift
+ours="^[.]/($(IFS='|'; echo "$*"))/"
 arch=$(dpkg --print-architecture)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/feecalc-hardening.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -45,12 +49,12 @@ done
 
 # The compiler records its switches per compile unit (DW_AT_producer): the
 # stack protector once, not also from the project's own flags.
-readelf --debug-dump=info "$debug" 2>/dev/null | awk '
+readelf --debug-dump=info "$debug" 2>/dev/null | awk -v ours="$ours" '
   /DW_TAG_compile_unit/ { producer = ""; want = 1; next }
   want && /DW_AT_producer/ { producer = $0; next }
   want && /DW_AT_name/ {
     want = 0
-    if ($NF ~ /^\.\/(app|window|guidance|calc)\//) {
+    if ($NF ~ ours) {
       units++
       if (gsub(/-fstack-protector-strong/, "", producer) != 1) { print "stack protector not once: " $NF; bad++ }
     }

@@ -125,22 +125,17 @@ runtime="$scratch/xdg-runtime"
 mkdir -m 700 "$runtime"
 pid=
 fee_start pid "$scratch/run.log" \
-  env -C "$scratch" QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$program"
-# Up: the platform plugin is loaded, the window has been drawn (its Japanese
-# Gothic face is mapped) and the program waits in its event loop.
+  env -C "$scratch" QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" FEE_REPORT_FIRST_FRAME=1 "$program"
+# Up: the program says its window's first frame is drawn.
 # shellcheck disable=SC2317  # run by fee_wait_until
 program_up() {
-  local state maps
-  state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null || true)
-  maps=$(cat "/proc/$pid/maps" 2>/dev/null || true)
-  [ "$state" = S ] && grep -q '/platforms/libqoffscreen\.so' <<<"$maps" \
-    && grep -Eqi '/fonts/.*(ipa|vlgothic|takao|notosanscjk)[^/]*$' <<<"$maps"
+  grep -q 'first frame drawn in window' "$scratch/run.log"
 }
-# A slow machine gets 20 s.
-if ! fee_wait_until --alive "$pid" 20 "the installed program to come up" program_up; then
+# Only a hang takes 120 s.
+if ! fee_wait_until --alive "$pid" 120 "the installed program to draw its window" program_up; then
   status=0
   if kill -0 "$pid" 2>/dev/null; then
-    status="still busy after 20 s"
+    status="still busy after 120 s"
     fee_stop "$pid"
   else
     wait "$pid" || status=$?
@@ -149,6 +144,13 @@ if ! fee_wait_until --alive "$pid" 20 "the installed program to come up" program
   echo "FAIL: the installed program did not come up (exit status $status)" >&2
   exit 1
 fi
+# It drew with the platform plugin and a Japanese Gothic face from the system.
+maps=$(cat "/proc/$pid/maps")
+grep -q '/platforms/libqoffscreen\.so' <<<"$maps" \
+  || fail "the installed program did not load the offscreen platform plugin"
+grep -Eqi '/fonts/.*(ipa|vlgothic|takao|notosanscjk)[^/]*$' <<<"$maps" \
+  || fail "the installed program drew without a Japanese Gothic face"
+[ $failures -eq 0 ] || { cat "$scratch/run.log" >&2; exit 1; }
 fee_stop "$pid"
 cat "$scratch/run.log"
 echo "OK: $(basename "$deb") built, unpacked and started from usr/bin/feecalc"

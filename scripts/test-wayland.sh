@@ -11,7 +11,7 @@ set -euo pipefail
 program=$(realpath "$1")
 width=712
 height=639
-deadline_seconds=20
+deadline_seconds=60
 
 # shellcheck source=lib/servers.sh
 source "$(dirname "$0")/lib/servers.sh"

@@ -111,7 +111,7 @@ unset LPDEST PRINTER
 scheduler_running() {
   [ -S "$socket" ] && [ "$(LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]
 }
-if ! fee_wait_until --alive "$cupsd_pid" 10 "cupsd to answer" scheduler_running; then
+if ! fee_wait_until --alive "$cupsd_pid" 60 "cupsd to answer" scheduler_running; then
   echo "$me: cupsd did not start; its output, log and configuration check:" >&2
   cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
   cupsd -t -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >&2 || true

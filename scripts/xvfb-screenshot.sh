@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a program in a private Xvfb server and writes a screenshot of its first
-# window:  xvfb-screenshot.sh GRAB_TOOL OUT.png PROGRAM [ARGS...]
+# window, once it is drawn:  xvfb-screenshot.sh GRAB_TOOL OUT.png PROGRAM [ARGS...]
 # Extra environment for the program passes through (QT_SCALE_FACTOR, ...).
 set -euo pipefail
 [ $# -ge 3 ] || { echo "usage: $0 GRAB_TOOL OUT.png PROGRAM [ARGS...]" >&2; exit 2; }
@@ -16,10 +16,6 @@ fee_start_xvfb "$dir" 1600x1400x24
 export QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$dir/runtime"
 export XDG_RUNTIME_DIR="$dir/runtime"
-program_pid=
-fee_start program_pid - "$@"
-# The grab tool waits for the window itself.
-if ! "$grab" "$out" 30; then
-  kill -0 "$program_pid" 2>/dev/null || echo "${0##*/}: $1 ended without a window" >&2
-  exit 1
-fi
+# The grab tool starts the program and waits until it says its first frame
+# is drawn; it stops the program once the shot is taken.
+"$grab" "$out" 90 "$@"

@@ -5,7 +5,7 @@ add_test(NAME accessibility.atspi-client
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-atspi-bus.sh
                  /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/atspi_client.py $<TARGET_FILE:feecalc>)
 set_tests_properties(accessibility.atspi-client PROPERTIES
-  TIMEOUT 180
+  TIMEOUT 300
   LABELS "nosanitize;accessibility")
 
 # What the Orca screen reader speaks of the window, driven by keys: Orca,

@@ -23,7 +23,7 @@ from gi.repository import Atspi, GLib
 
 # How long to wait for the program to appear and for a press to take effect.
 # Generous, so a loaded machine only makes the test slower, never failing.
-PATIENCE_SECONDS = 30
+PATIENCE_SECONDS = 60
 
 AMOUNT_FIELD = "経済的利益の金額"
 CALCULATE = "計算する"

@@ -25,8 +25,8 @@
 struct Form2Fixture {
     Form2Fixture() { window.show(); }
 
-    // Whether the window system has shown the window.
-    bool exposed() { return QTest::qWaitForWindowExposed(&window); }
+    // Whether the window system has shown the window; only a hang waits 30 s.
+    bool exposed() { return QTest::qWaitForWindowExposed(&window, 30000); }
 
     template<typename Widget = QWidget>
     Widget* control(const QString& name) const
@@ -57,7 +57,7 @@ struct Form2Fixture {
         QContextMenuEvent request(QContextMenuEvent::Mouse, inside, field->mapToGlobal(inside));
         QApplication::sendEvent(field, &request);
         QMenu* menu = field->findChild<QMenu*>(QStringLiteral("qt_edit_menu"));
-        return menu && QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
+        return menu && QTest::qWaitForWindowExposed(menu, 30000) ? menu : nullptr;
     }
 
     // The window's own menu, as a right click on a control of the window

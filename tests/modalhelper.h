@@ -44,7 +44,7 @@ inline void ForceShut(QWidget* modal)
 // patienceMs after its answer returned, one left open by a failed check and
 // one beyond the answers are shut with ForceShut() and counted in forced.
 inline ModalRun RunAnsweringModals(const std::function<void()>& call, const std::vector<ModalAnswer>& answers,
-                                   int patienceMs = 5000)
+                                   int patienceMs = 30000)
 {
     ModalRun run;
     QPointer<QWidget> answered;
@@ -75,8 +75,8 @@ inline ModalRun RunAnsweringModals(const std::function<void()>& call, const std:
             // Keys go where a user's would only once the widget layer, not
             // just the window system, has made the modal window active.
             // If that never happens the answer still runs, and its checks tell.
-            if (QTest::qWaitForWindowExposed(modal))
-                (void)QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; });
+            if (QTest::qWaitForWindowExposed(modal, 30000))
+                (void)QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }, 30000);
             answers[index](modal);
         } else {
             run.forced = true;

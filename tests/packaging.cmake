@@ -3,6 +3,7 @@
 # unpacked program, not the build's code, so the sanitizer run leaves them out.
 get_property(feecalc_desktop_file GLOBAL PROPERTY FEECALC_DESKTOP_FILE)
 get_property(feecalc_metainfo_file GLOBAL PROPERTY FEECALC_METAINFO_FILE)
+get_property(feecalc_hardened_dirs GLOBAL PROPERTY FEECALC_HARDENED_DIRS)
 
 add_test(NAME package.desktop-entry
          COMMAND desktop-file-validate ${feecalc_desktop_file})
@@ -21,7 +22,7 @@ set_tests_properties(package.metainfo PROPERTIES
 add_test(NAME app.command-line
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-command-line.sh $<TARGET_FILE:feecalc> ${PROJECT_VERSION})
 set_tests_properties(app.command-line PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR}"
+  ENVIRONMENT "${FEE_TEST_ENVIRONMENT}"
   LABELS "fast;app")
 
 # The source and binary packages, built once by dpkg-buildpackage (offscreen
@@ -40,7 +41,8 @@ add_test(NAME package.deb
 add_test(NAME package.lintian
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-lintian.sh ${feecalc_package_out})
 add_test(NAME package.hardening
-         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-hardening.sh ${feecalc_package_out})
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-hardening.sh ${feecalc_package_out}
+                 ${feecalc_hardened_dirs})
 add_test(NAME package.autopkgtests
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-autopkgtests.sh ${feecalc_package_out})
 add_test(NAME package.reproducible

@@ -25,20 +25,20 @@ inline bool RunTool(const QString& program, const QStringList& arguments, QStrin
 }
 
 // cupsd writes the queue's file while the job runs: the PDF is complete once
-// its size has stopped changing and pdfinfo reads it.
+// the server has no job left unfinished (the backend has closed the file) and
+// pdfinfo reads it. Only a hang waits two minutes.
 inline bool WaitForCompletePdf(const QString& path, QString* pdfInfo = nullptr)
 {
-    const QDeadlineTimer deadline(60000);
-    qint64 lastSize = -1;
-    while (!deadline.hasExpired()) {
-        QTest::qWait(200);
-        const QFileInfo file(path);
-        const qint64 size = file.exists() ? file.size() : -1;
-        if (size > 0 && size == lastSize && RunTool(QStringLiteral("pdfinfo"), {path}, pdfInfo))
+    const QDeadlineTimer deadline(120000);
+    for (;;) {
+        QString unfinished;
+        if (QFileInfo::exists(path) && RunTool(QStringLiteral("lpstat"), {QStringLiteral("-o")}, &unfinished)
+            && unfinished.trimmed().isEmpty() && RunTool(QStringLiteral("pdfinfo"), {path}, pdfInfo))
             return true;
-        lastSize = size;
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(100);
     }
-    return false;
 }
 
 inline bool IsPaper(QRgb pixel) { return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250; }

@@ -247,7 +247,7 @@ void TestCommands::keysClickTheFocusedButton()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     m_text1->setText(u"8000000"_s);
     auto* target = m_form->button(button);
-    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == m_window; }));
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == m_window; }, 30000));
     while (QApplication::focusWidget() != target && QApplication::focusWidget())
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), target);

@@ -43,6 +43,8 @@ private slots:
     void decimalSeparator();
     void roundTrip_data();
     void roundTrip();
+    void fitFigureText_data();
+    void fitFigureText();
 };
 
 void TestFigureText::parseAmount_data()
@@ -360,6 +362,57 @@ void TestFigureText::roundTrip()
     const double back = Parse(text);
     QCOMPARE(Format(back), text);
     QVERIFY2(std::abs(back - figure) <= 1e-14 * std::abs(figure), qPrintable(Exact(back)));
+}
+
+// A field that holds `width` characters, whatever they are.
+void TestFigureText::fitFigureText_data()
+{
+    QTest::addColumn<double>("figure");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("shown");
+
+    // 1658.3125, 9.96875 and 1.25e20 are exact in binary: where they round
+    // at a tie, it is a real one.
+    QTest::newRow("fits with room") << 1658.3125 << "." << 20 << "1658.3125";
+    QTest::newRow("exactly fits") << 1658.3125 << "." << 9 << "1658.3125";
+    QTest::newRow("one fraction digit less, a tie to even") << 1658.3125 << "." << 8 << "1658.312";
+    QTest::newRow("two less") << 1658.3125 << "." << 7 << "1658.31";
+    QTest::newRow("the whole number") << 1658.3125 << "." << 5 << "1658";
+    QTest::newRow("the whole number, just") << 1658.3125 << "." << 4 << "1658";
+    QTest::newRow("whole part too wide") << 1658.3125 << "." << 3 << "2e+03";
+    QTest::newRow("negative keeps its sign") << -1658.3125 << "." << 7 << "-1658.3";
+    QTest::newRow("comma separator") << 1658.3125 << "," << 6 << "1658,3";
+    QTest::newRow("two-byte separator") << 1658.3125 << "\u066b" << 6 << "1658\u066b3";
+    QTest::newRow("rounds up to a whole number") << 9.96875 << "." << 3 << "10";
+    QTest::newRow("exponent: mantissa digits that fit") << 123456789.0 << "." << 7 << "1.2e+08";
+    QTest::newRow("exponent: one digit") << 123456789.0 << "." << 6 << "1e+08";
+    QTest::newRow("small: fewer digits") << 0.000123 << "." << 6 << "0.0001";
+    QTest::newRow("small: no digit left, exponent") << 0.000123 << "." << 5 << "1e-04";
+    QTest::newRow("exponent form: fewer digits, a tie to even") << 1.25e20 << "." << 7 << "1.2e+20";
+    QTest::newRow("exponent form: one digit") << 1.25e20 << "." << 6 << "1e+20";
+    // Nothing fits: the shortest exponent form, never a cut number.
+    QTest::newRow("nothing fits: whole number") << 49.0 << "." << 0 << "5e+01";
+    QTest::newRow("nothing fits: fraction") << 1658.3125 << "." << 2 << "2e+03";
+    QTest::newRow("nothing fits: small") << 0.000123 << "." << 4 << "1e-04";
+    QTest::newRow("nothing fits: negative") << -123456789.0 << "." << 1 << "-1e+08";
+    QTest::newRow("nothing fits: exponent form") << 1.25e20 << "." << 0 << "1e+20";
+    // Zero and infinity have no shorter form.
+    QTest::newRow("zero") << 0.0 << "." << 0 << "0";
+    QTest::newRow("infinity") << Infinity << "." << 0 << "inf";
+}
+
+void TestFigureText::fitFigureText()
+{
+    QFETCH(double, figure);
+    QFETCH(QString, separator);
+    QFETCH(int, width);
+    QFETCH(QString, shown);
+
+    const auto fits = [width](std::string_view text) {
+        return QString::fromUtf8(text.data(), qsizetype(text.size())).size() <= width;
+    };
+    QCOMPARE(QString::fromStdString(FitFigureText(figure, separator.toStdString(), fits)), shown);
 }
 
 QTEST_APPLESS_MAIN(TestFigureText)

@@ -111,7 +111,7 @@ void ActAndExpectClosed(QWidget* modal, const QString& how)
     Act(modal, how);
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY(!box || !box->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!box || !box->isVisible(), 30000);
 }
 
 QImage LabelImage(QLabel* label) { return label->grab().toImage(); }
@@ -124,7 +124,7 @@ QSize ShowReference(const GuidanceMessage& message, const QString& separator, QI
     reference.setTextFormat(Qt::PlainText);
     reference.setModal(false);
     reference.show();
-    if (!QTest::qWaitForWindowExposed(&reference))
+    if (!QTest::qWaitForWindowExposed(&reference, 30000))
         return {};
     QLabel* label = BodyLabel(&reference);
     if (!label)
@@ -184,7 +184,7 @@ void TestGuidanceBoxes::showGuidance()
     QFETCH(const GuidanceMessage*, message);
     QWidget window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
 
     bool returned = false;
     const ModalRun run = RunAnsweringModals(

@@ -93,11 +93,11 @@ void TestPaste::init()
 {
     m_form = std::make_unique<Form2Fixture>();
     m_form->window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&m_form->window));
+    QVERIFY(QTest::qWaitForWindowActive(&m_form->window, 30000));
     m_text1 = m_form->text1();
     QVERIFY(m_text1);
     m_text1->setFocus();
-    QTRY_VERIFY(m_text1->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), 30000);
 }
 
 void TestPaste::cleanup()

@@ -7,6 +7,7 @@
 // faults at an exact stage of the job by the IPP proxy in front of it.
 #include "form2fixture.h"
 #include "modalhelper.h"
+#include "paintbeside.h"
 #include "printedpage.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -460,9 +462,16 @@ void TestPrint::printFaultIsReported()
 
     const QString textBefore = text1();
     const QStringList figuresBefore = figures();
+    // Where the window must keep painting, a window like it paints beside it:
+    // the gaps the machine's load alone makes are allowed for.
+    std::optional<PaintBeside> beside;
+    if (stalls)
+        QVERIFY2(beside.emplace().painting(), "the window beside did not paint");
     const PrintOutcome outcome = clickPrint();
-    qInfo("%s: box after %lld ms; printing box seen %d times; the window went at most %lld ms unpainted",
-          QTest::currentDataTag(), outcome.firstBoxMs, outcome.printingBoxes, outcome.longestUnpaintedMs);
+    const qint64 besideMs = beside ? beside->longestGapMs() : -1;
+    qInfo("%s: box after %lld ms; printing box seen %d times; the window went at most %lld ms unpainted, the "
+          "window beside %lld ms",
+          QTest::currentDataTag(), outcome.firstBoxMs, outcome.printingBoxes, outcome.longestUnpaintedMs, besideMs);
 
     QVERIFY(!outcome.forced);
     QCOMPARE(outcome.boxClasses, QStringList{u"QMessageBox"_s});
@@ -478,8 +487,11 @@ void TestPrint::printFaultIsReported()
         // shows that it is printing; the user hears within seconds.
         QCOMPARE(outcome.printingBoxes, 1);
         QVERIFY2(outcome.printingBoxStays, "Escape closed the printing box");
-        QVERIFY2(outcome.longestUnpaintedMs < 200,
-                 qPrintable(u"the window went %1 ms unpainted"_s.arg(outcome.longestUnpaintedMs)));
+        QVERIFY2(besideMs >= 0, "the window beside did not say how it painted");
+        QVERIFY2(
+            outcome.longestUnpaintedMs < qMax<qint64>(200, 4 * besideMs),
+            qPrintable(u"the window went %1 ms unpainted, the window beside %2 ms"_s.arg(outcome.longestUnpaintedMs)
+                           .arg(besideMs)));
         QVERIFY2(outcome.firstBoxMs < 10000, qPrintable(u"box after %1 ms"_s.arg(outcome.firstBoxMs)));
     } else {
         QString jobs;

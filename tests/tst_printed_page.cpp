@@ -210,7 +210,7 @@ void TestPrintedPage::noSeamsBetweenLabels()
         label->setGeometry(100 + 7 * i, 100, 7, 300);
     }
     sheet.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet, 30000));
 
     QString report;
     const QImage sheetPage = PrintedPage([&sheet] { PrintWindow(sheet); }, &report);

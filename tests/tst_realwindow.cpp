@@ -1,12 +1,17 @@
 // The built program in a real X server: a screenshot of its window, checked
 // for what a person would see, at device-pixel ratios 1 and 2; and what it
 // says when no installed face has the window's Japanese characters.
+#include "window/controls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +21,38 @@ namespace {
 QRect Twips(int left, int top, int width, int height) { return {left, top, width, height}; }
 
 bool IsInk(QRgb pixel) { return qGray(pixel) < 160; }
+
+// The Debian packages that decide the window's pixels besides the program:
+// the toolkit, the font rasteriser and the face. Recorded beside the
+// reference images, so that a failure tells their update from a regression.
+const QStringList DrawingPackages = {u"fonts-ipafont-gothic"_s, u"libfreetype6"_s, u"libqt6gui6"_s};
+
+QString VersionsFile() { return QStringLiteral(FEE_REFERENCE_DIR) + u"/versions.txt"_s; }
+
+// "package version" lines, one a package.
+QString RunningVersions()
+{
+    QProcess dpkg;
+    dpkg.start(u"dpkg-query"_s, QStringList{u"-W"_s, u"-f=${Package} ${Version}\\n"_s} + DrawingPackages);
+    if (!dpkg.waitForFinished(60000) || dpkg.exitCode() != 0)
+        return u"(dpkg-query could not say)"_s;
+    return QString::fromLocal8Bit(dpkg.readAllStandardOutput()).trimmed();
+}
+
+QString RecordedVersions()
+{
+    QFile file(VersionsFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return u"(not recorded)"_s;
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
+        if (!line.isEmpty() && !line.startsWith(u'#'))
+            lines << line;
+    return lines.join(u'\n');
+}
+
+const char* const RewriteHint = "if the window changed on purpose, rewrite the references with `make reference` "
+                                "(or FEE_UPDATE_REFERENCE=1 ctest -R tst_realwindow in the build directory)";
 
 } // namespace
 
@@ -34,6 +71,16 @@ private:
     {
         return {qRound(twips.x() / 15.0 * m_scale), qRound(twips.y() / 15.0 * m_scale),
                 qRound(twips.width() / 15.0 * m_scale), qRound(twips.height() / 15.0 * m_scale)};
+    }
+    QStringList controlsHolding(const QList<QPoint>& points) const
+    {
+        QStringList names;
+        for (const Control& control : WindowControls()) {
+            const QRect area = pixels(Twips(control.left, control.top, control.width, control.height));
+            if (std::any_of(points.begin(), points.end(), [&](QPoint p) { return area.contains(p); }))
+                names << control.name;
+        }
+        return names;
     }
     int count(QRect area, bool (*test)(QRgb)) const
     {
@@ -65,7 +112,7 @@ void TestRealWindow::screenshot()
     run.setProcessEnvironment(environment);
     run.start(u"bash"_s, {QStringLiteral(FEE_SCREENSHOT_SCRIPT), QStringLiteral(FEE_GRAB_TOOL), file,
                           QStringLiteral(FEE_PROGRAM)});
-    QVERIFY(run.waitForFinished(90000));
+    QVERIFY(run.waitForFinished(180000));
     QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
     QVERIFY(m_shot.load(file));
     if (qEnvironmentVariableIsSet("FEE_KEEP_SCREENSHOT"))
@@ -120,6 +167,10 @@ void TestRealWindow::screenshot()
     if (qEnvironmentVariableIntValue("FEE_UPDATE_REFERENCE")) {
         QDir().mkpath(QStringLiteral(FEE_REFERENCE_DIR));
         QVERIFY(m_shot.save(reference));
+        QFile versions(VersionsFile());
+        QVERIFY(versions.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        versions.write("# What drew the reference images besides the program; written with them.\n");
+        versions.write(RunningVersions().toUtf8() + '\n');
         QSKIP("wrote the reference image; compare on the next run");
     }
     QImage expected;
@@ -128,23 +179,44 @@ void TestRealWindow::screenshot()
     QCOMPARE(expected.size(), m_shot.size());
     const QRect text1 = pixels(Twips(2640, 840, 3495, 630));
     const QRect cursor(text1.right() - qRound(12 * m_scale), text1.top(), qRound(12 * m_scale), text1.height());
-    int differing = 0;
-    QPoint first;
+    QList<QPoint> differing;
     for (int y = 0; y < m_shot.height(); ++y)
         for (int x = 0; x < m_shot.width(); ++x)
-            if (m_shot.pixel(x, y) != expected.pixel(x, y) && !cursor.contains(x, y) && differing++ == 0)
-                first = {x, y};
-    if (differing > 0)
-        m_shot.save(QDir::temp().filePath(u"feecalc-window-ratio-"_s + scaleFactor + u".png"_s));
-    QVERIFY2(differing == 0,
-             qPrintable(u"%1 pixels differ from %2, the first at %3,%4; the shot is in %5"_s.arg(differing)
-                            .arg(reference)
-                            .arg(first.x())
-                            .arg(first.y())
-                            .arg(QDir::tempPath())));
-    // The window is drawn as designed, so the font check made before its
-    // first paint is done: it found the Japanese face and said nothing.
-    QCOMPARE(run.readAllStandardError(), QByteArray());
+            if (m_shot.pixel(x, y) != expected.pixel(x, y) && !cursor.contains(x, y))
+                differing << QPoint(x, y);
+    if (differing.isEmpty()) {
+        // The window is drawn as designed, so the font check made before its
+        // first paint is done: it found the Japanese face and said nothing.
+        QCOMPARE(run.readAllStandardError(), QByteArray());
+        return;
+    }
+
+    // The shot, and a faded copy of it with the differing pixels in red.
+    const QString shotFile = QDir::temp().filePath(u"feecalc-window-ratio-"_s + scaleFactor + u".png"_s);
+    const QString diffFile = QDir::temp().filePath(u"feecalc-window-ratio-"_s + scaleFactor + u"-diff.png"_s);
+    m_shot.save(shotFile);
+    QImage diff = m_shot.convertToFormat(QImage::Format_RGB32);
+    QPainter(&diff).fillRect(diff.rect(), QColor(255, 255, 255, 190));
+    for (const QPoint& p : std::as_const(differing))
+        diff.setPixel(p, qRgb(255, 0, 0));
+    diff.save(diffFile);
+
+    const QStringList controls = controlsHolding(differing);
+    QString report = u"%1 pixels differ from %2, the first at %3,%4, in %5; the shot is %6 and the differences, in "
+                     "red, are in %7"_s.arg(differing.size())
+                         .arg(reference)
+                         .arg(differing.first().x())
+                         .arg(differing.first().y())
+                         .arg(controls.isEmpty() ? u"no control but the window's face"_s
+                                                 : u"the rectangles of "_s + controls.join(u", "_s))
+                         .arg(shotFile, diffFile);
+    const QString recorded = RecordedVersions(), running = RunningVersions();
+    if (recorded != running)
+        report += u"\nthe references were made with\n  %1\nbut this run draws with\n  %2\nso the difference may be "
+                  "theirs, not the program's"_s.arg(QString(recorded).replace(u'\n', u"\n  "_s),
+                                                    QString(running).replace(u'\n', u"\n  "_s));
+    report += u"\n"_s + QString::fromLatin1(RewriteHint);
+    QFAIL(qPrintable(report));
 }
 
 // Fonts as on a system without any Japanese face: one line names the

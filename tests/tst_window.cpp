@@ -344,7 +344,7 @@ void TestWindow::tabOrderWrapsAndStartsInText1()
     QCOMPARE(visited, TabOrder());
     QCOMPARE(QApplication::focusWidget()->objectName(), u"Text1"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget()->objectName(), u"Command14"_s);
+    QCOMPARE(QApplication::focusWidget()->objectName(), TabOrder().last());
 }
 
 void TestWindow::buttonsAreNeitherDefaultNorCancel()

@@ -34,7 +34,7 @@ foreach(run tst_window:1.5 tst_window:2 tst_figurefields:2)
   list(GET run 1 ratio)
   add_test(NAME ${test}_at_${ratio} COMMAND ${test})
   set_tests_properties(${test}_at_${ratio} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${FEE_XDG_RUNTIME_DIR};QT_SCALE_FACTOR=${ratio}"
+    ENVIRONMENT "${FEE_TEST_ENVIRONMENT};QT_SCALE_FACTOR=${ratio}"
     LABELS fast)
 endforeach()
 
@@ -42,7 +42,7 @@ endforeach()
 # and the program under fonts without a Japanese face.
 add_executable(fee_grabwindow tools/grabwindow.cpp)
 target_link_libraries(fee_grabwindow PRIVATE Qt6::Gui PkgConfig::XCB)
-fee_add_qt_test(tst_realwindow SOURCES tst_realwindow.cpp LIBS Qt6::Gui LABELS xvfb)
+fee_add_qt_test(tst_realwindow SOURCES tst_realwindow.cpp LIBS feecalc_window LABELS xvfb)
 target_compile_definitions(tst_realwindow PRIVATE
   FEE_SCREENSHOT_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/xvfb-screenshot.sh"
   FEE_GRAB_TOOL="$<TARGET_FILE:fee_grabwindow>"

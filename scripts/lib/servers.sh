@@ -117,7 +117,7 @@ fee_start_xvfb() {
   fee_xvfb_pid=$!
   fee_pids+=("$fee_xvfb_pid")
   # End of file instead of a number when Xvfb fails.
-  read -r -t 30 display <"$dir/xvfb-display" || true
+  read -r -t 60 display <"$dir/xvfb-display" || true
   if [ -z "$display" ]; then
     echo "${0##*/}: Xvfb did not start:" >&2
     cat "$dir/xvfb.log" >&2

@@ -1,17 +1,21 @@
-// Waits for the first top-level window mapped on $DISPLAY, lets it settle,
-// and writes what the screen shows of it to a PNG.
-//   fee_grabwindow OUT.png [TIMEOUT_SECONDS]
+// Starts a program on $DISPLAY, waits until it says that its first frame is
+// on the screen, and writes what the screen shows of that window to a PNG.
+//   fee_grabwindow OUT.png TIMEOUT_SECONDS PROGRAM [ARGS...]
+// The program is told to say so by FEE_REPORT_FIRST_FRAME (app/firstframe.h);
+// a window that is mapped but not yet painted is never taken. The program's
+// standard error passes through; it is stopped once the shot is taken.
 // Prints "window W H" (its size, which under a bare X server is the client area).
+#include <QDeadlineTimer>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -19,29 +23,24 @@ template<typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 struct Found {
-    xcb_window_t window = XCB_NONE;
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-Found FirstViewableTopLevel(xcb_connection_t* connection, xcb_window_t root)
+// Where the window lies on the screen, or nothing when it is not viewable.
+bool Locate(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window, Found* found)
 {
-    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr),
-                                       &std::free);
-    if (!tree)
-        return {};
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr),
-            &std::free);
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
-            continue;
-        Reply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr), &std::free);
-        if (geometry && geometry->width > 1 && geometry->height > 1)
-            return {children[i], geometry->x, geometry->y, geometry->width, geometry->height};
-    }
-    return {};
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
+        &std::free);
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
+    Reply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr),
+        &std::free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || !origin)
+        return false;
+    *found = {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    return true;
 }
 
 QImage Grab(xcb_connection_t* connection, xcb_window_t root, const Found& found)
@@ -62,15 +61,50 @@ QImage Grab(xcb_connection_t* connection, xcb_window_t root, const Found& found)
     return result;
 }
 
+void PassOn(const QByteArray& output)
+{
+    std::fwrite(output.constData(), 1, output.size(), stderr);
+    std::fflush(stderr);
+}
+
+// Reads the program's standard error until it names the window whose first
+// frame is drawn, passing on every other line. Zero when the program ends or
+// the deadline passes first; *why then says which.
+xcb_window_t WaitForFirstFrame(QProcess& program, const QDeadlineTimer& deadline, QByteArray* why)
+{
+    static const QRegularExpression said(QStringLiteral("first frame drawn in window (\\d+)"));
+    QByteArray line;
+    for (;;) {
+        while (program.canReadLine()) {
+            line = program.readLine();
+            const QRegularExpressionMatch match = said.match(QString::fromLocal8Bit(line));
+            if (match.hasMatch())
+                return match.captured(1).toUInt();
+            PassOn(line);
+        }
+        if (program.state() == QProcess::NotRunning) {
+            PassOn(program.readAll());
+            *why = "the program ended before it drew its window (exit status " + QByteArray::number(program.exitCode())
+                   + ")";
+            return XCB_NONE;
+        }
+        if (deadline.hasExpired()) {
+            *why = "the program drew no window within the time given";
+            return XCB_NONE;
+        }
+        program.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT.png [TIMEOUT_SECONDS]\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s OUT.png TIMEOUT_SECONDS PROGRAM [ARGS...]\n", argv[0]);
         return 2;
     }
-    const double timeout = argc > 2 ? std::atof(argv[2]) : 30;
+    const QDeadlineTimer deadline(qint64(std::atof(argv[2]) * 1000));
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "cannot connect to the X server\n");
@@ -78,27 +112,38 @@ int main(int argc, char* argv[])
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 
-    using namespace std::chrono;
-    const auto deadline = steady_clock::now() + duration<double>(timeout);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FEE_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    program.setReadChannel(QProcess::StandardError);
+    QStringList arguments;
+    for (int i = 4; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    program.start(QString::fromLocal8Bit(argv[3]), arguments);
+    if (!program.waitForStarted(int(qMax<qint64>(deadline.remainingTime(), 1)))) {
+        std::fprintf(stderr, "could not start %s\n", argv[3]);
+        return 1;
+    }
+
+    QByteArray why;
+    const xcb_window_t window = WaitForFirstFrame(program, deadline, &why);
     Found found;
-    while (!(found = FirstViewableTopLevel(connection, root)).window) {
-        if (steady_clock::now() > deadline) {
-            std::fprintf(stderr, "no window appeared within %g s\n", timeout);
-            return 1;
-        }
-        std::this_thread::sleep_for(milliseconds(50));
-    }
-    // Wait until two grabs a moment apart agree: the first paint is done.
-    QImage previous;
-    QImage current = Grab(connection, root, found);
-    for (int tries = 0; tries < 40 && current != previous; ++tries) {
-        std::this_thread::sleep_for(milliseconds(250));
-        previous = current;
-        current = Grab(connection, root, found);
-    }
+    QImage shot;
+    if (window != XCB_NONE && !Locate(connection, root, window, &found))
+        why = "the window the program named is not on the screen";
+    else if (window != XCB_NONE && (shot = Grab(connection, root, found)).isNull())
+        why = "could not grab the window";
     xcb_disconnect(connection);
-    if (current.isNull() || !current.save(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "could not grab or save the window\n");
+    program.terminate();
+    if (!program.waitForFinished(30000))
+        program.kill();
+    PassOn(program.readAllStandardError());
+    if (why.isEmpty() && !shot.save(QString::fromLocal8Bit(argv[1])))
+        why = "could not save the shot";
+    if (!why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", why.constData());
         return 1;
     }
     std::printf("window %d %d\n", found.width, found.height);
