@@ -21,9 +21,7 @@ import time
 import pyatspi
 from gi.repository import Atspi, GLib
 
-# How long to wait for the program to appear and for a press to take effect.
-# Generous, so a loaded machine only makes the test slower, never failing.
-PATIENCE_SECONDS = 60
+from atspi_wait import PATIENCE_SECONDS, Failure, descendants, find_application, wait_for
 
 AMOUNT_FIELD = "経済的利益の金額"
 CALCULATE = "計算する"
@@ -55,47 +53,6 @@ FIXED_TEXTS = [
     (pyatspi.ROLE_PUSH_BUTTON, "消費税10％ 加算計算する"),
     (pyatspi.ROLE_PUSH_BUTTON, "このプログラムを閉じる"),
 ]
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, probe):
-    """Calls probe until it gives something other than None; fails after a while."""
-    deadline = time.monotonic() + PATIENCE_SECONDS
-    while True:
-        try:
-            result = probe()
-        except GLib.Error:
-            result = None  # the program is still setting up its side of the bus
-        if result is not None:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure(f"gave up waiting for {what} after {PATIENCE_SECONDS} s")
-        time.sleep(0.1)
-
-
-def find_application(program):
-    def probe():
-        if program.poll() is not None:
-            raise Failure(f"the program exited with status {program.returncode} before it was found")
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.get_process_id() == program.pid and app.childCount > 0:
-                return app
-        return None
-
-    return wait_for("the program's application on the accessibility bus", probe)
-
-
-def descendants(accessible):
-    for child in accessible:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
 
 
 class Controls:

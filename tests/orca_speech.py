@@ -24,7 +24,8 @@ import time
 import pyatspi
 from gi.repository import Atspi, GLib
 
-PATIENCE_SECONDS = 90
+from atspi_wait import PATIENCE_SECONDS, Failure, descendants, find_application, wait_for
+
 
 AMOUNT_FIELD = "経済的利益の金額"
 AMOUNT = "8000000"
@@ -44,10 +45,6 @@ TAB, SHIFT_TAB, SPACE, RETURN, KP_ADD = 0xFF09, 0xFE20, 0x20, 0xFF0D, 0xFFAB
 
 STAMP = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ")
 SPOKEN = re.compile(r"^SPEECH OUTPUT: '(.*)'(?: ?\{.*\}|None)?\s*$", re.S)
-
-
-class Failure(Exception):
-    pass
 
 
 class SpeechLog:
@@ -112,42 +109,6 @@ def press(keysym):
     # as a keyboard would send it (with Shift for a shifted key).
     if not Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM):
         raise Failure(f"the registry refused to press key {keysym:#x}")
-
-
-def descendants(accessible):
-    for child in accessible:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def wait_for(what, probe):
-    deadline = time.monotonic() + PATIENCE_SECONDS
-    while True:
-        try:
-            result = probe()
-        except GLib.Error:
-            result = None
-        if result is not None:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure(f"gave up waiting for {what} after {PATIENCE_SECONDS} s")
-        time.sleep(0.1)
-
-
-def find_application(program):
-    def probe():
-        if program.poll() is not None:
-            raise Failure(f"the program exited with status {program.returncode}")
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.get_process_id() == program.pid and app.childCount > 0:
-                return app
-        return None
-
-    return wait_for("the program on the accessibility bus", probe)
 
 
 def said(text):

@@ -1,0 +1,52 @@
+"""What the accessibility-bus clients of the tests share: waiting for the
+program to show itself on the bus, and walking its tree."""
+
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+# Long enough that only a hang reaches it, on a busy two-core machine too.
+PATIENCE_SECONDS = 90
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe):
+    """Calls probe until it gives something other than None; fails after a while."""
+    deadline = time.monotonic() + PATIENCE_SECONDS
+    while True:
+        try:
+            result = probe()
+        except GLib.Error:
+            result = None  # the program is still setting up its side of the bus
+        if result is not None:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(f"gave up waiting for {what} after {PATIENCE_SECONDS} s")
+        time.sleep(0.1)
+
+
+def find_application(program):
+    """The program's application on the bus, once it has its window."""
+    def probe():
+        if program.poll() is not None:
+            raise Failure(f"the program exited with status {program.returncode} before it was found")
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.get_process_id() == program.pid and app.childCount > 0:
+                return app
+        return None
+
+    return wait_for("the program's application on the accessibility bus", probe)
+
+
+def descendants(accessible):
+    for child in accessible:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
