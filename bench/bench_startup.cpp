@@ -109,10 +109,6 @@ Launch LaunchOnce(const Target& target, const std::string& display, const std::s
     const double start = Now();
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(said[1], STDERR_FILENO);
-        close(said[0]);
-        close(said[1]);
-        setenv("FEE_REPORT_FIRST_FRAME", "1", 1);
         setenv("DISPLAY", display.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
