@@ -1,6 +1,7 @@
 #include "window/fontcheck.h"
 
 #include "window/controls.h"
+#include "window/installedface.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -32,15 +33,16 @@ protected:
 
 } // namespace
 
-// Asked in the fonts the controls are drawn in, so the faces looked up here
-// are the ones their first paint needs anyway.
+// Asked in the fonts the controls are drawn in (their installed face alone
+// where it has every character), so the font engines made here are the ones
+// their first paint needs anyway.
 bool DrawsWindowTexts(const QWidget& window)
 {
     for (const Control& control : WindowControls()) {
         const QWidget* widget = window.findChild<const QWidget*>(control.name);
         if (!widget)
             continue;
-        const QFontMetrics metrics(widget->font());
+        const QFontMetrics metrics(ShapingFont(widget->font(), control.text));
         for (const char32_t character : control.text.toUcs4()) {
             if (!QChar::isSpace(character) && QChar::category(character) != QChar::Other_Control
                 && !metrics.inFontUcs4(character))
