@@ -32,6 +32,13 @@ run_packages=(
   qt6-translations-l10n
   # the program on a Wayland desktop
   qt6-wayland
+  # the real-window tests that make check runs: drags from a second client
+  # (XTest), a second X client on the clipboard, real keys and clicks, and
+  # Latin faces alone for the program on a system without a Japanese one
+  libxcb-xtest0-dev
+  xclip
+  xdotool
+  fonts-dejavu-core
 )
 
 test_packages=(
@@ -47,13 +54,6 @@ test_packages=(
   poppler-utils
   # the batch benchmark's baseline
   mawk
-  # Latin faces alone, for the program on a system without a Japanese one
-  fonts-dejavu-core
-  # drags from a second client (XTest); a second X client on the clipboard,
-  # and real keys and clicks on a window
-  libxcb-xtest0-dev
-  xclip
-  xdotool
   # screen reader bus
   dbus
   at-spi2-core
