@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -216,6 +218,9 @@ void TestResultMenu::breakdownBox()
             auto* text = box->findChild<QPlainTextEdit*>(u"breakdown"_s);
             QVERIFY(text && text->isReadOnly());
             shown = text->toPlainText();
+            // Each step stands on one line, never broken inside a figure or a band.
+            for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+                QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
             // Copied from the box as from any text.
             QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);

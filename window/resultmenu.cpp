@@ -1,6 +1,7 @@
 #include "window/resultmenu.h"
 
 #include "calc/breakdown.h"
+#include "guidance/guidance.h"
 #include "window/controls.h"
 #include "window/fixedlabel.h"
 
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -112,15 +115,28 @@ void ResultMenu::showBreakdown()
     auto* text = new QPlainTextEdit(&box);
     text->setObjectName(u"breakdown"_s);
     text->setReadOnly(true);
-    text->setPlainText(
-        QString::fromStdString(CalculationReport(m_shown->typed.toStdString(), m_shown->amount, m_shown->withTax)));
+    // A step broken over two lines would no longer read as one calculation.
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    const QString report
+        = QString::fromStdString(CalculationReport(m_shown->typed.toStdString(), m_shown->amount, m_shown->withTax));
+    text->setPlainText(report);
     text->setAccessibleName(BreakdownTitle);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &box);
     connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
     auto* layout = new QVBoxLayout(&box);
     layout->addWidget(text);
     layout->addWidget(buttons);
-    box.resize(760, 360);
+    // Wide enough for the longest step where the screen allows it; beyond, the
+    // text scrolls.
+    int widest = 0;
+    for (const QString& line : report.split(u'\n'))
+        widest = std::max(widest, text->fontMetrics().horizontalAdvance(line));
+    const int frame = 2 * (text->frameWidth() + int(text->document()->documentMargin()))
+                      + layout->contentsMargins().left() + layout->contentsMargins().right()
+                      + text->verticalScrollBar()->sizeHint().width();
+    const QRect screen = m_window->screen()->availableGeometry();
+    box.resize(std::min(widest + frame, screen.width() * 9 / 10), 360);
+    IgnoreRepeatedKeys(box);
     text->setFocus();
     box.exec();
 }
