@@ -12,16 +12,13 @@ scripts/with-atspi-bus.sh provides. Exits 0 when everything read is right,
 1 with a message saying what was wrong otherwise.
 """
 
-import os
-import re
-import subprocess
 import sys
 import time
 
 import pyatspi
-from gi.repository import Atspi, GLib
+from gi.repository import Atspi
 
-from atspi_wait import PATIENCE_SECONDS, Failure, descendants, find_application, wait_for
+from atspi_wait import PATIENCE_SECONDS, Failure, descendants, find_application, run_on_bus, wait_for
 
 AMOUNT_FIELD = "経済的利益の金額"
 CALCULATE = "計算する"
@@ -193,29 +190,8 @@ def main():
     # A loaded machine can take longer than libatspi's default of 0.8 s to answer.
     Atspi.set_timeout(10000, PATIENCE_SECONDS * 1000)
 
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-               # The figures are written with the locale's decimal separator.
-               LC_ALL="C.UTF-8")
-    # Given this, Qt 6.4 joins the bus but never registers its application.
-    env.pop("AT_SPI_BUS_ADDRESS", None)
-    program = subprocess.Popen([sys.argv[1]], env=env)
-    try:
-        run(program)
-    except Failure as failure:
-        print(f"atspi_client: FAIL: {failure}", file=sys.stderr)
-        return 1
-    except GLib.Error as error:
-        print(f"atspi_client: FAIL: the accessibility bus answered: {error.message}", file=sys.stderr)
-        return 1
-    finally:
-        program.terminate()
-        try:
-            program.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
-    print("atspi_client: all read as expected")
-    return 0
+    # The figures are written with the locale's decimal separator.
+    return run_on_bus("atspi_client", [sys.argv[1]], run, "all read as expected", LC_ALL="C.UTF-8")
 
 
 if __name__ == "__main__":

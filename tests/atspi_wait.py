@@ -1,6 +1,9 @@
 """What the accessibility-bus clients of the tests share: waiting for the
 program to show itself on the bus, and walking its tree."""
 
+import os
+import subprocess
+import sys
 import time
 
 import pyatspi
@@ -50,3 +53,29 @@ def descendants(accessible):
             continue
         yield child
         yield from descendants(child)
+
+
+def run_on_bus(name, command, test, done, **extra_env):
+    """Starts the program on the accessibility bus, runs test(program) on it,
+    stops it and says how it went; returns the script's exit status."""
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", **extra_env)
+    # Given this, Qt 6.4 joins the bus but never registers its application.
+    env.pop("AT_SPI_BUS_ADDRESS", None)
+    program = subprocess.Popen(command, env=env)
+    try:
+        test(program)
+    except Failure as failure:
+        print(f"{name}: FAIL: {failure}", file=sys.stderr)
+        return 1
+    except GLib.Error as error:
+        print(f"{name}: FAIL: the accessibility bus answered: {error.message}", file=sys.stderr)
+        return 1
+    finally:
+        program.terminate()
+        try:
+            program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+    print(f"{name}: {done}")
+    return 0

@@ -17,14 +17,13 @@ Orca spoke at each step. Exits 0 when all was spoken right, 1 otherwise.
 
 import os
 import re
-import subprocess
 import sys
 import time
 
 import pyatspi
-from gi.repository import Atspi, GLib
+from gi.repository import Atspi
 
-from atspi_wait import PATIENCE_SECONDS, Failure, descendants, find_application, wait_for
+from atspi_wait import PATIENCE_SECONDS, Failure, descendants, find_application, run_on_bus, wait_for
 
 
 AMOUNT_FIELD = "経済的利益の金額"
@@ -212,29 +211,10 @@ def main():
         return 2
 
     Atspi.set_timeout(10000, PATIENCE_SECONDS * 1000)
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-    # Given this, Qt 6.4 joins the bus but never registers its application.
-    env.pop("AT_SPI_BUS_ADDRESS", None)
     log = SpeechLog(log_path)
     begin = log.mark()
-    program = subprocess.Popen([sys.argv[1]], env=env)
-    try:
-        run(program, log, begin)
-    except Failure as failure:
-        print(f"orca_speech: FAIL: {failure}", file=sys.stderr)
-        return 1
-    except GLib.Error as error:
-        print(f"orca_speech: FAIL: the accessibility bus answered: {error.message}", file=sys.stderr)
-        return 1
-    finally:
-        program.terminate()
-        try:
-            program.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
-    print("orca_speech: Orca spoke everything as expected")
-    return 0
+    return run_on_bus("orca_speech", [sys.argv[1]], lambda program: run(program, log, begin),
+                      "Orca spoke everything as expected")
 
 
 if __name__ == "__main__":
