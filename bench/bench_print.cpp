@@ -5,6 +5,7 @@
 // memory the program keeps: its RSS after ten prints against before the first.
 // Runs under scripts/with-private-cups.sh.
 #include "window/form2.h"
+#include "window/printwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -84,19 +84,6 @@ bool WaitForJobsDone(int completedBefore)
     return false;
 }
 
-// The window drawn as the page shows it.
-QImage PageImage(QWidget& window, QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(qreal(size.width()) / window.width(), qreal(size.height()) / window.height());
-    window.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    return image;
-}
-
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -165,7 +152,7 @@ int main(int argc, char* argv[])
         const double ourSeconds = timer.nsecsElapsed() / 1e9;
         if (i + 1 == PrintsForMemory)
             residentAfter = ResidentMegabytes();
-        if (i == 0 && !PageImage(window, PdfImageSize(qEnvironmentVariable("FEE_PRINT_PDF"))).save(png)) {
+        if (i == 0 && !RenderScaled(window, PdfImageSize(qEnvironmentVariable("FEE_PRINT_PDF"))).save(png)) {
             std::fprintf(stderr, "bench_print: no page image in the program's PDF to compare with\n");
             return 1;
         }

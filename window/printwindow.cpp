@@ -17,20 +17,6 @@ constexpr int PrintResolution = 300;
 // The window's layout is designed at 96 pixels an inch.
 constexpr int DesignDpi = 96;
 
-// The widget drawn at the given scale: text and lines are drawn at the higher
-// resolution, not enlarged from screen pixels.
-QImage RenderScaled(QWidget& widget, QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(qreal(size.width()) / widget.width(), qreal(size.height()) / widget.height());
-    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    return image;
-}
-
 // A one-page PDF of the window on the paper: the image is sized by the
 // window, never by the paper, so that a large paper costs no more.
 QByteArray PagePdf(QWidget& window, const PrintPaper& paper)
@@ -53,6 +39,18 @@ QByteArray PagePdf(QWidget& window, const PrintPaper& paper)
     return pdf;
 }
 } // namespace
+
+QImage RenderScaled(QWidget& widget, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(qreal(size.width()) / widget.width(), qreal(size.height()) / widget.height());
+    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return image;
+}
 
 AfterPrint PrintWindow(QWidget& window)
 {

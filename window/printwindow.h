@@ -2,6 +2,8 @@
 
 #include "print/printclient.h"
 
+class QImage;
+class QSize;
 class QWidget;
 
 // Prints an image of the widget, as it now shows, to the user's printer with
@@ -10,3 +12,7 @@ class QWidget;
 // is. How the job reaches the printer, and what the user is told, is
 // SendToPrinter's (print/printclient.h).
 AfterPrint PrintWindow(QWidget& window);
+
+// The widget drawn at the given size, as the printed page shows it: text and
+// lines drawn at that resolution, not enlarged from screen pixels.
+QImage RenderScaled(QWidget& widget, QSize size);
