@@ -4,8 +4,13 @@
 
 Calculation CalculateAmountText(std::u16string_view amountText, bool withTax)
 {
+    return CalculateAmount(ParseAmount(amountText), withTax);
+}
+
+Calculation CalculateAmount(double amount, bool withTax)
+{
     Calculation result;
-    result.amount = ParseAmount(amountText);
+    result.amount = amount;
     result.figures = CalculateFees(result.amount, withTax);
     for (std::size_t i = 0; i < FeeFigureMembers.size(); ++i) {
         FigureText& text = result.texts[i];

@@ -38,3 +38,5 @@ struct Calculation {
 
 // Throws FeeArithmeticError for an amount beyond the range of a double.
 Calculation CalculateAmountText(std::u16string_view amountText, bool withTax);
+// The same from an amount already read (ReadAmount's, or ParseAmount's).
+Calculation CalculateAmount(double amount, bool withTax);

@@ -183,9 +183,11 @@ void Form2::createControls()
 void Form2::calculate(bool withTax)
 {
     const QString typed = m_text1->text();
+    // Read once: the figures and the breakdown both come from this reading.
+    const AmountReading reading = ReadAmount(Utf16(typed));
     Calculation calculation;
     try {
-        calculation = CalculateAmountText(Utf16(typed), withTax);
+        calculation = CalculateAmount(reading.Amount, withTax);
     } catch (...) {
         // An amount with no figures shows none: the previous amount's
         // figures beside the new input would be read, or printed, as its own.
@@ -196,7 +198,7 @@ void Form2::calculate(bool withTax)
     }
     for (std::size_t i = 0; i < FigureFields.size(); ++i)
         ShowFigure(m_figureFields[i], calculation.figures.*FigureFields[i].figure, calculation.texts[i]);
-    m_result->show(typed, withTax);
+    m_result->show(typed, reading, withTax);
     announceStandardFigures();
 }
 

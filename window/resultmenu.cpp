@@ -27,11 +27,6 @@ const QString BreakdownTitle = u"計算の内訳"_s;
 
 namespace {
 
-std::u16string_view Utf16(const QString& text)
-{
-    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
-}
-
 // The window's fields come in the order of the breakdown's figures.
 static_assert([] {
     for (std::size_t i = 0; i < FigureKinds.size(); ++i)
@@ -61,13 +56,13 @@ ResultMenu::ResultMenu(QWidget* window, const Fields& fields)
     connect(window, &QWidget::customContextMenuRequested, this, &ResultMenu::openMenu);
 }
 
-void ResultMenu::show(const QString& typed, bool withTax)
+void ResultMenu::show(const QString& typed, const AmountReading& reading, bool withTax)
 {
-    m_shown = Shown{typed, ReadAmount(Utf16(typed)), withTax};
+    m_shown = Shown{typed, reading, withTax};
     m_copyResult->setEnabled(true);
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         const QString breakdown = QString::fromStdString(FigureBreakdown(m_shown->amount.Amount, withTax, i));
-        m_fields[i]->setToolTip(m_fields[i]->fullText() + u"万円\n"_s + breakdown);
+        m_fields[i]->setToolTip(m_fields[i]->fullText() + FigureUnitText + u'\n' + breakdown);
         m_fields[i]->setAccessibleDescription(breakdown);
     }
 }

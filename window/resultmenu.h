@@ -30,8 +30,8 @@ public:
     // The fields in the order of FigureKinds.
     ResultMenu(QWidget* window, const Fields& fields);
 
-    // The fields now show the figures of the amount text.
-    void show(const QString& typed, bool withTax);
+    // The fields now show the figures of the amount text, read as reading.
+    void show(const QString& typed, const AmountReading& reading, bool withTax);
     // The fields show no result.
     void forget();
 
