@@ -13,7 +13,6 @@ scripts/with-atspi-bus.sh provides. Exits 0 when everything read is right,
 """
 
 import sys
-import time
 
 import pyatspi
 from gi.repository import Atspi

@@ -40,15 +40,11 @@ Run RunProgram(const QStringList& arguments, const QByteArray& input = {})
             process.readAllStandardError()};
 }
 
-// Each figure field with the heading above it and the unit beside it, in
-// the order of the six figures.
-const struct {
-    QString field, heading, unit;
-} Fields[] = {
-    {u"Label5"_s, u"Label3"_s, u"円"_s},        {u"Label11"_s, u"Label9"_s, u"Label17"_s},
-    {u"Label15"_s, u"Label13"_s, u"Label19"_s}, {u"Label6"_s, u"Label4"_s, u"Label7"_s},
-    {u"Label12"_s, u"Label10"_s, u"Label18"_s}, {u"Label16"_s, u"Label14"_s, u"Label21"_s},
-};
+// The unit label beside each figure field, in the order of FigureFields.
+const QString UnitLabels[] = {u"円"_s, u"Label17"_s, u"Label19"_s, u"Label7"_s, u"Label18"_s, u"Label21"_s};
+static_assert(std::size(UnitLabels) == FigureFields.size());
+
+QString Heading(std::size_t i) { return QString::fromUtf16(FigureFields[i].heading); }
 
 } // namespace
 
@@ -124,13 +120,12 @@ void TestCliWindow::sameFigures()
     QCOMPARE(single.err, QByteArray());
     const QStringList lines = QString::fromUtf8(single.out).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 7); // the amount, then the six figures
-    for (qsizetype i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < FigureFields.size(); ++i) {
         const QStringList parts = lines[i + 1].split(u' ');
         QCOMPARE(parts.size(), 3);
-        QCOMPARE(parts[0], m_form->control<FixedLabel>(Fields[i].heading)->text());
+        QCOMPARE(parts[0], m_form->control<FixedLabel>(Heading(i))->text());
         QCOMPARE(parts[1], window[i]);
-        QCOMPARE(parts[2], m_form->control<FixedLabel>(Fields[i].unit)->text());
-        QCOMPARE(window[i], m_form->control<FixedLabel>(Fields[i].field)->text());
+        QCOMPARE(parts[2], m_form->control<FixedLabel>(UnitLabels[i])->text());
     }
 
     // The same amount in a list, between two others: the same six texts.
@@ -142,8 +137,8 @@ void TestCliWindow::sameFigures()
     const QStringList rows = QString::fromUtf8(batch.out).split(u"\r\n"_s, Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 4); // the header and three rows
     const QStringList header = rows[0].split(u',');
-    for (qsizetype i = 0; i < 6; ++i)
-        QCOMPARE(header[3 + i], m_form->control<FixedLabel>(Fields[i].heading)->text() + u"（万円）"_s);
+    for (std::size_t i = 0; i < FigureFields.size(); ++i)
+        QCOMPARE(header[3 + i], m_form->control<FixedLabel>(Heading(i))->text() + u"（万円）"_s);
     // A comma in the input quotes its field; the figures follow it.
     const QStringList columns = rows[2].split(u',');
     QCOMPARE(columns.mid(columns.size() - 7, 6), window);

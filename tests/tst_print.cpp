@@ -696,8 +696,9 @@ void TestPrint::closeDuringPrintEndsAfterIt()
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
     });
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    // Slow enough for the printing box to come up.
-    setFault(u"Send-Document answer delay 2"_s);
+    // The answer is held until the close has been asked for, so the printing
+    // box is up whatever the machine's load.
+    setFault(u"Send-Document answer stall"_s);
 
     bool closedWhilePrinting = false;
     const ModalAnswer closeIt = [&](QWidget* modal) {
@@ -705,6 +706,7 @@ void TestPrint::closeDuringPrintEndsAfterIt()
         QVERIFY(box && box->text() == PrintingText);
         CloseFromTitleBar(modal);
         closedWhilePrinting = m_form->isVisible();
+        setFault({}); // the server answers
     };
     const ModalRun run
         = RunAnsweringModals([&] { QTest::mouseClick(button(u"Command4"_s), Qt::LeftButton); }, {closeIt}, 20000);
