@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 
+#include "calc/breakdown.h"
 #include "calc/calculation.h"
 #include "calc/figuretext.h"
 #include "cli/commandline.h"
@@ -23,9 +24,13 @@ constexpr std::string_view TooLongError = "100,000文字を超える行のため
 constexpr std::string_view AmountHeading = "経済的利益の金額";
 constexpr std::string_view AmountUnit = "円";
 constexpr std::string_view FigureUnitText = "万円";
-constexpr std::string_view FigureHeadings[FeeFigureMembers.size()] = {
-    "標準着手金額", "最低着手金額", "最高着手金額", "標準報酬金額", "最低報酬金額", "最高報酬金額",
-};
+// The figures' headings come in the order of the figure texts.
+static_assert([] {
+    for (std::size_t i = 0; i < FeeFigureMembers.size(); ++i)
+        if (FigureKinds[i].Figure != FeeFigureMembers[i])
+            return false;
+    return FigureKinds.size() == FeeFigureMembers.size();
+}());
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view RowEnd = "\r\n";
@@ -91,29 +96,20 @@ int WriteError(int error)
     return UsageStatus;
 }
 
-// The window's headings again, each with its unit.
-constexpr std::string_view CsvHeadings[] = {
-    "入力",
-    "経済的利益の金額（円）",
-    "消費税加算",
-    "標準着手金額（万円）",
-    "最低着手金額（万円）",
-    "最高着手金額（万円）",
-    "標準報酬金額（万円）",
-    "最低報酬金額（万円）",
-    "最高報酬金額（万円）",
-    "エラー",
-};
-
 } // namespace
 
+// The window's headings, each with its unit.
 void AppendCsvHeader(std::string& out)
 {
-    for (std::size_t i = 0; i < std::size(CsvHeadings); ++i) {
-        if (i)
-            out += ',';
-        out += CsvHeadings[i];
-    }
+    const auto withUnit = [&out](std::string_view heading, std::string_view unit) {
+        out.append(heading).append("（").append(unit).append("）,");
+    };
+    out += "入力,";
+    withUnit(AmountHeading, AmountUnit);
+    out += "消費税加算,";
+    for (const FigureKind& kind : FigureKinds)
+        withUnit(kind.Heading, FigureUnitText);
+    out += "エラー";
     out += RowEnd;
 }
 
@@ -273,7 +269,7 @@ int RunAmount(std::string_view text, bool withTax, std::FILE* out)
     AppendAmount(calculation.amount, amount);
     line(AmountHeading, amount, AmountUnit);
     for (std::size_t i = 0; i < FeeFigureMembers.size(); ++i)
-        line(FigureHeadings[i], calculation.texts[i].view(), FigureUnitText);
+        line(FigureKinds[i].Heading, calculation.texts[i].view(), FigureUnitText);
     if (!Write(out, output) || std::fflush(out) != 0)
         return WriteError(errno);
     return 0;
