@@ -43,7 +43,9 @@ DETAILS_TITLE = "多種多様な計算の一例です"
 TAB, SHIFT_TAB, SPACE, RETURN, KP_ADD = 0xFF09, 0xFE20, 0x20, 0xFF0D, 0xFFAB
 
 STAMP = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ")
-SPOKEN = re.compile(r"^SPEECH OUTPUT: '(.*)'(?: ?\{.*\}|None)?\s*$", re.S)
+# The utterance ends at the quote before the voice's settings and the line's
+# end; a busy Orca may log more lines into the same entry after it.
+SPOKEN = re.compile(r"^SPEECH OUTPUT: '(.*?)'(?: ?\{[^\n]*\}|None)?[ \t]*(?:\n|$)", re.S)
 
 
 class SpeechLog:
