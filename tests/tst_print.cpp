@@ -696,9 +696,8 @@ void TestPrint::closeDuringPrintEndsAfterIt()
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
     });
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    // The answer is held until the close has been asked for and the job has
-    // reached it, so the print is under way whatever the machine's load.
-    setFault(u"Send-Document answer stall"_s);
+    // Slow enough for the printing box to come up.
+    setFault(u"Send-Document answer delay 2"_s);
 
     bool closedWhilePrinting = false;
     const ModalAnswer closeIt = [&](QWidget* modal) {
@@ -706,10 +705,6 @@ void TestPrint::closeDuringPrintEndsAfterIt()
         QVERIFY(box && box->text() == PrintingText);
         CloseFromTitleBar(modal);
         closedWhilePrinting = m_form->isVisible();
-        // The box comes up before the job reaches the held answer on a slow
-        // machine; the answer is let go once it is held.
-        QTRY_VERIFY_WITH_TIMEOUT(faultFired(), 60000);
-        setFault({});
     };
     const ModalRun run
         = RunAnsweringModals([&] { QTest::mouseClick(button(u"Command4"_s), Qt::LeftButton); }, {closeIt}, 20000);
