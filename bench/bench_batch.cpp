@@ -5,6 +5,7 @@
 //   bench_batch [PROGRAM [MAWK]]  (default: the program built beside it, /usr/bin/mawk)
 #include "calc/calculation.h"
 #include "calc/fees.h"
+#include "calc/amountreading.h"
 #include "calc/figuretext.h"
 #include "cli/batch.h"
 #include "cli/utf8.h"

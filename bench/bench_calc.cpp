@@ -2,6 +2,7 @@
 // built on; then prints each ratio next to its goal.
 
 #include "calc/fees.h"
+#include "calc/amountreading.h"
 #include "calc/figuretext.h"
 
 #include <benchmark/benchmark.h>

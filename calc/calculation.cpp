@@ -1,5 +1,6 @@
 #include "calc/calculation.h"
 
+#include "calc/amountreading.h"
 #include "calc/figuretext.h"
 
 Calculation CalculateAmountText(std::u16string_view amountText, bool withTax)

@@ -6,6 +6,7 @@
 #include "calc/breakdown.h"
 #include "calc/calculation.h"
 #include "calc/fees.h"
+#include "calc/amountreading.h"
 #include "calc/figuretext.h"
 #include "cli/batch.h"
 #include "cli/utf8.h"

@@ -1,3 +1,4 @@
+#include "calc/amountreading.h"
 #include "calc/figuretext.h"
 #include "exact.h"
 

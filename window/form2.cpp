@@ -2,6 +2,7 @@
 
 #include "calc/calculation.h"
 #include "calc/fees.h"
+#include "calc/amountreading.h"
 #include "calc/figuretext.h"
 #include "guidance/guidance.h"
 #include "guidance/messages.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calc/amountreading.h"
 #include "calc/figuretext.h"
 
 #include <QObject>
