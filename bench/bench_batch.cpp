@@ -3,9 +3,9 @@
 // ratio of their CPU times, the batch's peak memory for a short and a long
 // list, and where its time goes.
 //   bench_batch [PROGRAM [MAWK]]  (default: the program built beside it, /usr/bin/mawk)
+#include "calc/amountreading.h"
 #include "calc/calculation.h"
 #include "calc/fees.h"
-#include "calc/amountreading.h"
 #include "calc/figuretext.h"
 #include "cli/batch.h"
 #include "cli/utf8.h"

@@ -1,8 +1,8 @@
 // Times the fee core and, in the same run, the standard conversions it is
 // built on; then prints each ratio next to its goal.
 
-#include "calc/fees.h"
 #include "calc/amountreading.h"
+#include "calc/fees.h"
 #include "calc/figuretext.h"
 
 #include <benchmark/benchmark.h>

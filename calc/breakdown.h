@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calc/fees.h"
 #include "calc/amountreading.h"
+#include "calc/fees.h"
 #include "calc/figuretext.h"
 
 #include <array>

@@ -13,8 +13,8 @@
 
 // The kinds of matter, each one row of MatterKinds (calc/yenfees.cpp).
 enum class MatterKind { Litigation, Mediation, Contract, Demand };
-inline constexpr std::array<MatterKind, 4> AllMatterKinds{
-    MatterKind::Litigation, MatterKind::Mediation, MatterKind::Contract, MatterKind::Demand};
+inline constexpr std::array<MatterKind, 4> AllMatterKinds{MatterKind::Litigation, MatterKind::Mediation,
+                                                          MatterKind::Contract, MatterKind::Demand};
 
 // How the fee before tax is rounded to the yen.
 enum class YenRounding { Down, Nearest, Up };

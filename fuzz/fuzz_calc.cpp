@@ -3,10 +3,10 @@
 // as a list through the batch's CSV, and aborts when something that must
 // always hold does not.
 
+#include "calc/amountreading.h"
 #include "calc/breakdown.h"
 #include "calc/calculation.h"
 #include "calc/fees.h"
-#include "calc/amountreading.h"
 #include "calc/figuretext.h"
 #include "cli/batch.h"
 #include "cli/utf8.h"

@@ -1,8 +1,8 @@
 #include "window/form2.h"
 
+#include "calc/amountreading.h"
 #include "calc/calculation.h"
 #include "calc/fees.h"
-#include "calc/amountreading.h"
 #include "calc/figuretext.h"
 #include "guidance/guidance.h"
 #include "guidance/messages.h"
