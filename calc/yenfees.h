@@ -30,33 +30,33 @@ inline constexpr int HighestPercent = 130;
 inline constexpr std::int64_t LargestYenAmount = 1'000'000'000'000'000; // 10^15
 
 struct YenFeeRequest {
-    MatterKind kind = MatterKind::Litigation;
-    AmountReading amount; // as read; ignored when unassessable
-    bool unassessable = false; // the benefit is taken as UnassessableBenefitYen
-    int retainerPercent = 100; // LowestPercent..HighestPercent
-    int successFeePercent = 100;
-    bool reduction = true; // where the kind has one
-    bool minimum = true; // false: the minimum lowered, as a note says
-    bool withTax = false; // 10 % consumption tax
-    bool withholding = false; // income tax withheld by a company client
-    YenRounding rounding = YenRounding::Down;
+    MatterKind Kind = MatterKind::Litigation;
+    AmountReading Amount; // as read; ignored when unassessable
+    bool Unassessable = false; // the benefit is taken as UnassessableBenefitYen
+    int RetainerPercent = 100; // LowestPercent..HighestPercent
+    int SuccessFeePercent = 100;
+    bool Reduction = true; // where the kind has one
+    bool Minimum = true; // false: the minimum lowered, as a note says
+    bool WithTax = false; // 10 % consumption tax
+    bool Withholding = false; // income tax withheld by a company client
+    YenRounding Rounding = YenRounding::Down;
 };
 
 // One fee, every step in whole yen.
 struct YenFee {
-    std::int64_t table; // the table's figure for the benefit, rounded
-    std::int64_t beforeTax; // after percentage, reduction and minimum
-    bool reduced; // the kind's reduction was applied
-    bool minimumApplied; // the minimum raised the fee
-    std::int64_t tax; // consumption tax on beforeTax, fractions dropped
-    std::int64_t withholding; // withheld on beforeTax, fractions dropped
-    std::int64_t payable; // beforeTax + tax - withholding
+    std::int64_t Table; // the table's figure for the benefit, rounded
+    std::int64_t BeforeTax; // after percentage, reduction and minimum
+    bool Reduced; // the kind's reduction was applied
+    bool MinimumApplied; // the minimum raised the fee
+    std::int64_t Tax; // consumption tax on BeforeTax, fractions dropped
+    std::int64_t Withholding; // withheld on BeforeTax, fractions dropped
+    std::int64_t Payable; // BeforeTax + Tax - Withholding
 };
 
 struct YenFees {
-    std::int64_t benefit; // the benefit in whole yen as computed
-    YenFee retainer;
-    YenFee successFee;
+    std::int64_t Benefit; // the benefit in whole yen as computed
+    YenFee Retainer;
+    YenFee SuccessFee;
 };
 
 // Thrown for a request that cannot be computed exactly: a percentage out of
