@@ -199,7 +199,7 @@ int main(int argc, char** argv)
     std::string output;
     const double rows = NanosecondsPerLine([&] {
         for (long i = 0; i < Lines; ++i) {
-            AppendCsvRow(lines[i], false, text, output);
+            AppendCsvRow(lines[i], BatchOptions{}, text, output);
             if (output.size() > 1 << 16)
                 output.clear();
         }

@@ -250,7 +250,7 @@ void CheckBatch(std::string_view input)
     if (!in || !out)
         Fail("memory streams open");
     static std::FILE* const messages = std::fopen("/dev/null", "w");
-    const int status = RunBatch(in, "input", out, messages, false, false);
+    const int status = RunBatch(in, "input", out, messages, BatchOptions{});
     std::fclose(in);
     std::fclose(out);
     const std::string csv(output, outputSize);
