@@ -101,7 +101,6 @@ int WriteError(int error)
     return UsageStatus;
 }
 
-
 // A cell that starts as a formula does and is not a number.
 bool LooksLikeFormula(std::string_view cell)
 {
@@ -151,9 +150,9 @@ bool ReadsNoNumber(std::u16string_view text, double amount)
         if (point && i + 1 < text.size()
             && ((text[i + 1] >= u'0' && text[i + 1] <= u'9') || (text[i + 1] >= u'０' && text[i + 1] <= u'９')))
             return false;
-        const bool skipped = c == u' ' || c == u'\t' || c == u'\n' || c == u'\u3000' || c == u'\u00A0'
-                             || c == u'\uFEFF' || c == u'+' || c == u'-' || c == u'＋' || c == u'－' || c == u'−'
-                             || c == u'¥' || c == u'￥' || (c >= 0x2000 && c <= 0x200F);
+        const bool skipped = c == u' ' || c == u'\t' || c == u'\n' || c == u'\u3000' || c == u'\u00A0' || c == u'\uFEFF'
+                             || c == u'+' || c == u'-' || c == u'＋' || c == u'－' || c == u'−' || c == u'¥'
+                             || c == u'￥' || (c >= 0x2000 && c <= 0x200F);
         if (!skipped)
             return true;
     }
@@ -292,8 +291,7 @@ std::string AppendInputCell(std::string_view cell, const BatchOptions& options, 
 
 } // namespace
 
-std::string AppendCsvRow(std::string_view cell, const BatchOptions& options, std::u16string& scratch,
-                         std::string& out)
+std::string AppendCsvRow(std::string_view cell, const BatchOptions& options, std::u16string& scratch, std::string& out)
 {
     return AppendFigures(AppendInputCell(cell, options, scratch, out), options, scratch, out);
 }
@@ -386,7 +384,8 @@ std::optional<int> Batch::take(std::string_view bytes, bool end)
         }
         if (m_headerPending) {
             std::vector<std::string> fields(m_record.Fields.begin(), m_record.Fields.end());
-            const bool number = !m_record.TooLong && m_column < fields.size() && HoldsNumber(fields[m_column], m_scratch);
+            const bool number
+                = !m_record.TooLong && m_column < fields.size() && HoldsNumber(fields[m_column], m_scratch);
             m_held.push_back({std::move(fields), m_record.Line, m_record.TooLong});
             if (number || m_held.size() > MaximumHeldRecords)
                 resolveHeader(number);
@@ -457,8 +456,8 @@ std::optional<int> Batch::decideColumns(const CsvReader::Record& record)
         }
     }
 
-    m_held.push_back({std::vector<std::string>(record.Fields.begin(), record.Fields.end()), record.Line,
-                      record.TooLong});
+    m_held.push_back(
+        {std::vector<std::string>(record.Fields.begin(), record.Fields.end()), record.Line, record.TooLong});
     if (m_options.Header)
         resolveHeader(*m_options.Header);
     else if (byName)
@@ -601,7 +600,8 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     // A pipe or a terminal is read as its bytes come, and each row written
     // at once; a file in large pieces.
     const int descriptor = fileno(in);
-    struct stat status {};
+    struct stat status {
+    };
     const bool streamed = descriptor >= 0 && fstat(descriptor, &status) == 0 && !S_ISREG(status.st_mode);
     constexpr std::size_t ChunkSize = 1 << 16;
     std::vector<char> chunk(ChunkSize);

@@ -229,8 +229,7 @@ BatchOptions ToBatchOptions(const Options& options)
         batch.Header = options.header;
     if (options.encoding)
         batch.InputEncoding = *ParseEncoding(options.encoding, true);
-    batch.Cp932Output = options.outputEncoding
-                        && *ParseEncoding(options.outputEncoding, false) == TextEncoding::Cp932;
+    batch.Cp932Output = options.outputEncoding && *ParseEncoding(options.outputEncoding, false) == TextEncoding::Cp932;
     batch.ZeroForText = options.zeroForText;
     return batch;
 }

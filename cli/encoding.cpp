@@ -91,8 +91,8 @@ void InputDecoder::decode(std::string_view bytes, bool end, std::string& out)
         m_pending.append(bytes);
         const std::string_view start = m_pending;
         constexpr std::string_view Marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
-        constexpr TextEncoding Marked[] = {TextEncoding::Utf8, TextEncoding::Utf16LittleEndian,
-                                           TextEncoding::Utf16BigEndian};
+        constexpr TextEncoding Marked[]
+            = {TextEncoding::Utf8, TextEncoding::Utf16LittleEndian, TextEncoding::Utf16BigEndian};
         for (std::size_t i = 0; i < std::size(Marks); ++i) {
             if (!end && start.size() < Marks[i].size() && StartsWith(Marks[i], start))
                 return;
@@ -133,7 +133,7 @@ void InputDecoder::convert(std::string_view bytes, bool end, std::string& out)
         const std::string_view rest = bytes.substr(ascii);
         m_detected = true;
         choose(IsValidText(rest, TextEncoding::Utf8) || !IsValidText(rest, TextEncoding::Cp932) ? TextEncoding::Utf8
-                                                                                                  : TextEncoding::Cp932);
+                                                                                                : TextEncoding::Cp932);
     }
     if (m_encoding == TextEncoding::Utf8) {
         out.append(bytes);

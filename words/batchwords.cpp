@@ -22,8 +22,7 @@ std::string InputColumnHeading(std::size_t column) { return "列" + std::to_stri
 
 std::string ChosenEncodingNotice(std::string_view inputName, std::string_view encodingName)
 {
-    return "reading " + std::string(inputName) + " as " + std::string(encodingName)
-           + " (--encoding chooses another)";
+    return "reading " + std::string(inputName) + " as " + std::string(encodingName) + " (--encoding chooses another)";
 }
 
 std::string HeaderNotice(const std::vector<std::string>& cells)
@@ -40,7 +39,7 @@ std::string AmountColumnNotice(std::size_t column, std::string_view heading)
 std::string NoAmountColumnError(const std::vector<std::string>& cells, std::size_t amountNames)
 {
     return std::string(amountNames == 0 ? "no column of line 1 is named as an amount"
-                                         : "several columns of line 1 are named as an amount")
+                                        : "several columns of line 1 are named as an amount")
            + ": " + Listed(cells) + "; choose one with --column N or --column NAME, as --column "
            + std::to_string(cells.size());
 }
@@ -53,6 +52,6 @@ std::string ColumnNumberError(std::size_t column, std::size_t columns)
 
 std::string ColumnNameError(std::string_view name, const std::vector<std::string>& cells)
 {
-    return "--column " + std::string(name) + ": no cell of line 1 is '" + std::string(name) + "', or several are: "
-           + Listed(cells);
+    return "--column " + std::string(name) + ": no cell of line 1 is '" + std::string(name)
+           + "', or several are: " + Listed(cells);
 }

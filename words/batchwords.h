@@ -9,8 +9,8 @@
 
 // A row's error texts.
 inline constexpr std::string_view NoNumberError = "金額として読める数字がありません。";
-inline constexpr std::string_view NotDigitGroupsError
-    = "カンマが3桁ごとの区切りでないため、計算できません。列が複数あるファイルなら、--column で金額の列を選んでください。";
+inline constexpr std::string_view NotDigitGroupsError = "カンマが3桁ごとの区切りでないため、計算できません。列が複数あ"
+                                                        "るファイルなら、--column で金額の列を選んでください。";
 inline constexpr std::string_view TooManyFieldsError = "1行目より列が多い行のため、計算できません。";
 inline constexpr std::string_view NotCp932Error = "CP932で書けない文字があるため、この行は出力できません。";
 // A line with bytes that are not text in the encoding named.
