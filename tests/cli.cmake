@@ -9,3 +9,12 @@ add_dependencies(tst_cli_window feecalc)
 fee_add_qt_test(tst_cli_batch SOURCES tst_cli_batch.cpp)
 target_compile_definitions(tst_cli_batch PRIVATE FEE_PROGRAM="$<TARGET_FILE:feecalc>")
 add_dependencies(tst_cli_batch feecalc)
+# The batch's CSV read back by LibreOffice Calc, headless, with a profile and
+# HOME of its own in the build tree (scripts/install-deps.sh installs it).
+find_program(FEE_SOFFICE soffice REQUIRED)
+set(fee_spreadsheet_scratch ${CMAKE_CURRENT_BINARY_DIR}/spreadsheet)
+file(MAKE_DIRECTORY ${fee_spreadsheet_scratch})
+fee_add_qt_test(tst_cli_spreadsheet SOURCES tst_cli_spreadsheet.cpp LABELS spreadsheet TIMEOUT 600)
+target_compile_definitions(tst_cli_spreadsheet PRIVATE FEE_PROGRAM="$<TARGET_FILE:feecalc>"
+                           FEE_SOFFICE="${FEE_SOFFICE}" FEE_SCRATCH_DIR="${fee_spreadsheet_scratch}")
+add_dependencies(tst_cli_spreadsheet feecalc)

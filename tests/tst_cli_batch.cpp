@@ -98,8 +98,9 @@ QList<int> FieldCounts(const QByteArray& csv)
 }
 
 // The figures' headings after the input's own.
-const QByteArray Headings = u",経済的利益の金額（円）,消費税加算,標準着手金額（万円）,最低着手金額（万円）,最高着手金額（万円）,"
-                            "標準報酬金額（万円）,最低報酬金額（万円）,最高報酬金額（万円）,エラー\r\n"_s.toUtf8();
+const QByteArray Headings
+    = u",経済的利益の金額（円）,消費税加算,標準着手金額（万円）,最低着手金額（万円）,最高着手金額（万円）,"
+      "標準報酬金額（万円）,最低報酬金額（万円）,最高報酬金額（万円）,エラー\r\n"_s.toUtf8();
 // An amount's figures after its cell, without tax.
 const QByteArray Figures8000000 = ",8000000,0,49,34.3,63.7,98,68.6,127.4,\r\n";
 const QByteArray Figures3000000 = ",3000000,0,24,16.8,31.2,48,33.6,62.4,\r\n";
@@ -134,10 +135,11 @@ void TestCliBatch::batch_data()
     const QByteArray excelRows = Utf8(u"1,依頼者A,8000000\r\n2,髙橋一郎,\"3,000,000\"\r\n");
     const QByteArray excelOutput = excelHeader + Headings + Utf8(u"1,依頼者A,8000000") + Figures8000000
                                    + Utf8(u"2,髙橋一郎,\"3,000,000\"") + Figures3000000;
-    const QString excelMessages = u"^(feecalc: reading standard input as CP932 \\(--encoding chooses another\\)\n)?"
-                                  "feecalc: the amounts are column 3, 経済的利益 \\(--column chooses another\\)\n"
-                                  "feecalc: line 1 is a header: 1 番号, 2 依頼者, 3 経済的利益 \\(--no-header reads it as a "
-                                  "row\\)\n$"_s;
+    const QString excelMessages
+        = u"^(feecalc: reading standard input as CP932 \\(--encoding chooses another\\)\n)?"
+          "feecalc: the amounts are column 3, 経済的利益 \\(--column chooses another\\)\n"
+          "feecalc: line 1 is a header: 1 番号, 2 依頼者, 3 経済的利益 \\(--no-header reads it as a "
+          "row\\)\n$"_s;
 
     QTest::newRow("CR-only line ends") << batch << QByteArray("8000000\r3000000\r30000000\r") << 0
                                        << oneColumn + "8000000" + Figures8000000 + "3000000" + Figures3000000
@@ -149,8 +151,10 @@ void TestCliBatch::batch_data()
         << u"^feecalc: line 1 is a header: 1 金額 \\(--no-header reads it as a row\\)\n$"_s;
     // 8000000 and blanks, which the reading skips: 100,001 characters.
     QTest::newRow("an over-long line, its error quoted")
-        << batch << "8000000" + QByteArray(99'994, ' ') + "\n3000000\n" << 1
-        << oneColumn + Utf8(u",,0,,,,,,,\"100,000文字を超える行のため、計算できません。\"\r\n") + "3000000" + Figures3000000
+        << batch << "8000000" + QByteArray(99'994, ' ') + "\n3000000\n"
+        << 1
+        << oneColumn + Utf8(u",,0,,,,,,,\"100,000文字を超える行のため、計算できません。\"\r\n") + "3000000"
+               + Figures3000000
         << u"^feecalc: line 1: 100,000文字を超える行のため、計算できません。\n$"_s;
     QTest::newRow("--amount --tax: an option is no value")
         << QStringList{u"--amount"_s, u"--tax"_s} << QByteArray() << 2 << QByteArray()
@@ -163,24 +167,24 @@ void TestCliBatch::batch_data()
         << QStringList{u"--batch"_s, u"-"_s, u"--encoding"_s, u"cp932"_s, u"--column"_s, u"経済的利益"_s}
         << Cp932(excelHeader + "\r\n" + excelRows) << 0 << excelOutput
         << u"^feecalc: line 1 is a header: 1 番号, 2 依頼者, 3 経済的利益 \\(--no-header reads it as a row\\)\n$"_s;
-    QTest::newRow("quoted \"8,000,000\"") << batch << QByteArray("\"8,000,000\"\r\n") << 0
-                                          << oneColumn + "\"8,000,000\"" + Figures8000000 << QString();
+    QTest::newRow("quoted \"8,000,000\"")
+        << batch << QByteArray("\"8,000,000\"\r\n") << 0 << oneColumn + "\"8,000,000\"" + Figures8000000 << QString();
     QTest::newRow("a line break inside quotes, the lines after counted")
         << batch << Utf8(u"依頼者,金額\n\"一行目\n二行目\",8000000\nB,abc\n") << 1
         << Utf8(u"依頼者,金額") + Headings + Utf8(u"\"一行目\n二行目\",8000000") + Figures8000000 + "B,abc" + NoNumber
         << u"^feecalc: the amounts are column 2, 金額 \\(--column chooses another\\)\n"
            "feecalc: line 1 is a header: 1 依頼者, 2 金額 \\(--no-header reads it as a row\\)\n"
            "feecalc: line 4: 金額として読める数字がありません。\n$"_s;
-    QTest::newRow("a header-only file") << batch << Utf8(u"番号,依頼者,経済的利益\r\n") << 0
-                                        << excelHeader + Headings << u"^feecalc: the amounts are column 3, .*\n"
-                                                                     "feecalc: line 1 is a header: .*\n$"_s;
+    QTest::newRow("a header-only file") << batch << Utf8(u"番号,依頼者,経済的利益\r\n") << 0 << excelHeader + Headings
+                                        << u"^feecalc: the amounts are column 3, .*\n"
+                                           "feecalc: line 1 is a header: .*\n$"_s;
     QTest::newRow("no amount column and no --column: nothing written")
         << batch << Utf8(u"番号,依頼者,備考\n1,依頼者A,8000000\n") << 2 << QByteArray()
         << u"^feecalc: no column of line 1 is named as an amount: 1 番号, 2 依頼者, 3 備考; choose one with "
            "--column N or --column NAME, as --column 3\n$"_s;
-    QTest::newRow("--column beyond line 1") << QStringList{u"--batch"_s, u"-"_s, u"--column"_s, u"4"_s}
-                                            << Utf8(u"番号,依頼者,備考\n") << 2 << QByteArray()
-                                            << u"^feecalc: --column 4: line 1 has 3 columns\n$"_s;
+    QTest::newRow("--column beyond line 1")
+        << QStringList{u"--batch"_s, u"-"_s, u"--column"_s, u"4"_s} << Utf8(u"番号,依頼者,備考\n") << 2 << QByteArray()
+        << u"^feecalc: --column 4: line 1 has 3 columns\n$"_s;
     QTest::newRow("=1+1 and -500000: a formula kept from spreadsheets, a negative number as it is")
         << QStringList{u"--batch"_s, u"-"_s, u"--column"_s, u"2"_s}
         << QByteArray("name,amount\n=1+1,-500000\n@SUM(A1),=1+1\n-500000,+1\n") << 1
@@ -189,24 +193,25 @@ void TestCliBatch::batch_data()
         << u"^feecalc: line 1 is a header: 1 name, 2 amount \\(--no-header reads it as a row\\)\n"
            "feecalc: line 3: 金額として読める数字がありません。\n$"_s;
     QTest::newRow("text that is no amount, and --zero-for-text")
-        << QStringList{u"--batch"_s, u"-"_s, u"--zero-for-text"_s} << QByteArray("8000000\nthree million\n\n")
-        << 0 << oneColumn + "8000000" + Figures8000000 + "three million,0,0,0,0,0,0,0,0,\r\n,0,0,0,0,0,0,0,0,\r\n"
+        << QStringList{u"--batch"_s, u"-"_s, u"--zero-for-text"_s} << QByteArray("8000000\nthree million\n\n") << 0
+        << oneColumn + "8000000" + Figures8000000 + "three million,0,0,0,0,0,0,0,0,\r\n,0,0,0,0,0,0,0,0,\r\n"
         << QString();
     QTest::newRow("commas that are no digit groups in a one-column file")
         << batch << QByteArray("3,000,000\n1,3000000\n") << 1
         << oneColumn + "\"3,000,000\"" + Figures3000000 + "\"1,3000000\""
-               + Utf8(u",,0,,,,,,,カンマが3桁ごとの区切りでないため、計算できません。列が複数あるファイルなら、--column "
-                      "で金額の列を選んでください。\r\n")
+               + Utf8(
+                   u",,0,,,,,,,カンマが3桁ごとの区切りでないため、計算できません。列が複数あるファイルなら、--column "
+                   "で金額の列を選んでください。\r\n")
         << u"^feecalc: line 2: カンマが3桁ごとの区切りでないため、.*--column.*\n$"_s;
     QTest::newRow("bytes not UTF-8 in --encoding utf-8")
-        << QStringList{u"--batch"_s, u"-"_s, u"--encoding"_s, u"utf-8"_s}
-        << "8000000\n" + Cp932(Utf8(u"800万")) + "\n" << 1
+        << QStringList{u"--batch"_s, u"-"_s, u"--encoding"_s, u"utf-8"_s} << "8000000\n" + Cp932(Utf8(u"800万")) + "\n"
+        << 1
         << oneColumn + "8000000" + Figures8000000 + Utf8(u"800\uFFFD\uFFFD")
                + Utf8(u",,0,,,,,,,UTF-8として読めないバイトがあるため、計算できません。\r\n")
         << u"^feecalc: line 2: UTF-8として読めないバイトがあるため、計算できません。\n$"_s;
     QTest::newRow("bytes not CP932 in --encoding cp932")
-        << QStringList{u"--batch"_s, u"-"_s, u"--encoding"_s, u"cp932"_s}
-        << Cp932(Utf8(u"800万\n")) + "7\xFF\n" << 1
+        << QStringList{u"--batch"_s, u"-"_s, u"--encoding"_s, u"cp932"_s} << Cp932(Utf8(u"800万\n")) + "7\xFF\n"
+        << 1
         << oneColumn + Utf8(u"800万") + Figures8000000 + Utf8(u"7\uFFFD")
                + Utf8(u",,0,,,,,,,CP932として読めないバイトがあるため、計算できません。\r\n")
         << u"^feecalc: line 2: CP932として読めないバイトがあるため、計算できません。\n$"_s;
@@ -214,8 +219,8 @@ void TestCliBatch::batch_data()
         << QStringList{u"--batch"_s, u"-"_s, u"--output-encoding"_s, u"cp932"_s}
         << Utf8(u"依頼者,金額\nCafé,8000000\n髙橋,3000000\n") << 1
         << Cp932(Utf8(u"依頼者,金額") + Headings + "Caf?,8000000"
-                 + Utf8(u",,0,,,,,,,CP932で書けない文字があるため、この行は出力できません。\r\n") + Utf8(u"髙橋,3000000")
-                 + Figures3000000)
+                 + Utf8(u",,0,,,,,,,CP932で書けない文字があるため、この行は出力できません。\r\n")
+                 + Utf8(u"髙橋,3000000") + Figures3000000)
         << u"^feecalc: the amounts are column 2, .*\nfeecalc: line 1 is a header: .*\n"
            "feecalc: line 2: CP932で書けない文字があるため、この行は出力できません。\n$"_s;
 }
