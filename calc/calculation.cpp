@@ -1,6 +1,7 @@
 #include "calc/calculation.h"
 
 #include "calc/amountreading.h"
+#include "calc/exactfigures.h"
 #include "calc/figuretext.h"
 
 Calculation CalculateAmountText(std::u16string_view amountText, bool withTax)
@@ -13,6 +14,10 @@ Calculation CalculateAmount(double amount, bool withTax)
     Calculation result;
     result.amount = amount;
     result.figures = CalculateFees(result.amount, withTax);
+    if (IsWholeYen(amount)) {
+        WriteWholeYenFigures(amount, withTax, result.figures, result.texts);
+        return result;
+    }
     for (std::size_t i = 0; i < FeeFigureMembers.size(); ++i) {
         FigureText& text = result.texts[i];
         const char* end = WriteFigure(result.figures.*FeeFigureMembers[i], text.characters.data());

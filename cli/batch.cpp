@@ -9,6 +9,7 @@
 #include "words/batchwords.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -60,6 +61,27 @@ void AppendAmount(double amount, std::string& out)
     else
         end = std::to_chars(buffer, std::end(buffer), amount).ptr;
     out.append(buffer, end);
+}
+
+// Digits with no leading zero, few enough that a double holds them exactly.
+bool IsPlainWholeNumber(std::u16string_view text)
+{
+    if (text.empty() || text.size() > 15 || text[0] == u'0')
+        return false;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+void AppendAscii(std::u16string_view text, std::string& out)
+{
+    char buffer[16];
+    const std::size_t size = std::min(text.size(), std::size(buffer));
+    for (std::size_t i = 0; i < size; ++i)
+        buffer[i] = char(text[i]);
+    out.append(buffer, size);
 }
 
 // RFC 4180: a field with a comma, a double quote or a line break is quoted,
@@ -127,7 +149,10 @@ bool LooksLikeFormula(std::string_view cell)
 // before what a spreadsheet would take for a formula (as OWASP advises).
 void AppendCell(std::string_view cell, std::string& out)
 {
-    if (!LooksLikeFormula(cell)) {
+    const bool formulaStart = !cell.empty()
+                              && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@'
+                                  || cell[0] == '\t' || cell[0] == '\r');
+    if (!formulaStart || !LooksLikeFormula(cell)) {
         AppendField(cell, out);
         return;
     }
@@ -202,38 +227,56 @@ bool CommasAreDigitGroups(const std::vector<std::string_view>& fields)
     return true;
 }
 
+// The error text of bytes that are not text in the encoding.
+std::string_view NotTextErrorIn(TextEncoding encoding)
+{
+    static const auto texts = [] {
+        std::array<std::string, 5> made;
+        for (int i = 0; i < 5; ++i)
+            made[std::size_t(i)] = NotTextError(EncodingName(TextEncoding(i)));
+        return made;
+    }();
+    return texts[std::size_t(encoding)];
+}
+
 // The figures after the input cells: the amount as read, the tax, the six
 // figures and an empty error; or, refused, empty figures and the error.
-std::string AppendFigures(std::string error, const BatchOptions& options, std::u16string& scratch, std::string& out)
+// amountText is the amount cell, decoded.
+std::string_view AppendFigures(std::string_view error, const BatchOptions& options, std::u16string_view amountText,
+                               std::string& out)
 {
     out += ',';
     if (error.empty()) {
-        try {
-            const double amount = ParseAmount(scratch);
-            if (!options.ZeroForText && ReadsNoNumber(scratch, amount))
-                throw std::string(NoNumberError);
-            const Calculation calculation = CalculateAmount(amount, options.WithTax);
-            AppendAmount(calculation.amount, out);
-            // The figures through a buffer of known size: appending each
-            // short text on its own costs as much as the calculation.
-            char figures[std::size(calculation.texts) * (FigureTextCapacity + 1) + 8];
-            char* end = figures;
-            *end++ = ',';
-            *end++ = options.WithTax ? '1' : '0';
-            for (const FigureText& text : calculation.texts) {
+        const double amount = ParseAmount(amountText);
+        if (!options.ZeroForText && ReadsNoNumber(amountText, amount)) {
+            error = NoNumberError;
+        } else {
+            try {
+                const Calculation calculation = CalculateAmount(amount, options.WithTax);
+                // Plain digits are their own shortest text.
+                if (IsPlainWholeNumber(amountText))
+                    AppendAscii(amountText, out);
+                else
+                    AppendAmount(calculation.amount, out);
+                // The figures through a buffer of known size: appending each
+                // short text on its own costs as much as the calculation.
+                char figures[std::size(calculation.texts) * (FigureTextCapacity + 1) + 8];
+                char* end = figures;
                 *end++ = ',';
-                std::memcpy(end, text.characters.data(), FigureTextCapacity);
-                end += text.length;
+                *end++ = options.WithTax ? '1' : '0';
+                for (const FigureText& text : calculation.texts) {
+                    *end++ = ',';
+                    std::memcpy(end, text.characters.data(), FigureTextCapacity);
+                    end += text.length;
+                }
+                *end++ = ',';
+                for (char c : RowEnd)
+                    *end++ = c;
+                out.append(figures, end);
+                return {};
+            } catch (const FeeArithmeticError&) {
+                error = TooLargeError;
             }
-            *end++ = ',';
-            for (char c : RowEnd)
-                *end++ = c;
-            out.append(figures, end);
-            return {};
-        } catch (const FeeArithmeticError&) {
-            error = TooLargeError;
-        } catch (std::string& refused) {
-            error = std::move(refused);
         }
     }
     out += options.WithTax ? ",1,,,,,,," : ",0,,,,,,,";
@@ -264,13 +307,13 @@ namespace {
 
 // The one input cell of a one-column file, decoded into scratch; returns
 // the error text.
-std::string AppendInputCell(std::string_view cell, const BatchOptions& options, std::u16string& scratch,
-                            std::string& out)
+std::string_view AppendInputCell(std::string_view cell, const BatchOptions& options, std::u16string& scratch,
+                                 std::string& out)
 {
     // The input goes out as it came, or with U+FFFD where it was not text,
     // so that the CSV is UTF-8 throughout; a line too long to calculate is
     // too long for a spreadsheet's cell, and its column stays empty.
-    std::string error;
+    std::string_view error;
     if (cell.size() > MaximumLineBytes) {
         error = TooLongError;
     } else {
@@ -283,7 +326,7 @@ std::string AppendInputCell(std::string_view cell, const BatchOptions& options, 
             std::string repaired;
             AppendUtf8(scratch, repaired);
             AppendCell(repaired, out);
-            error = NotTextError(EncodingName(options.InputEncoding));
+            error = NotTextErrorIn(options.InputEncoding);
         }
     }
     return error;
@@ -291,9 +334,11 @@ std::string AppendInputCell(std::string_view cell, const BatchOptions& options, 
 
 } // namespace
 
-std::string AppendCsvRow(std::string_view cell, const BatchOptions& options, std::u16string& scratch, std::string& out)
+std::string_view AppendCsvRow(std::string_view cell, const BatchOptions& options, std::u16string& scratch,
+                              std::string& out)
 {
-    return AppendFigures(AppendInputCell(cell, options, scratch, out), options, scratch, out);
+    const std::string_view error = AppendInputCell(cell, options, scratch, out);
+    return AppendFigures(error, options, scratch, out);
 }
 
 namespace {
@@ -348,7 +393,7 @@ private:
     InputDecoder m_decoder;
     CsvReader m_reader;
     std::optional<Cp932Encoder> m_encoder;
-    std::string m_decoded, m_output, m_row, m_joined;
+    std::string m_output, m_row, m_joined;
     std::u16string m_scratch;
     std::vector<std::string_view> m_cells;
     CsvReader::Record m_record;
@@ -368,14 +413,28 @@ constexpr std::size_t MaximumHeldRecords = 100;
 
 std::optional<int> Batch::take(std::string_view bytes, bool end)
 {
-    m_decoded.clear();
-    m_decoder.decode(bytes, end, m_decoded);
+    m_reader.feed([&](std::string& buffer) { m_decoder.decode(bytes, end, buffer); }, end);
+    m_options.InputEncoding = inputEncoding();
     if (!m_noticedEncoding && m_decoder.detected() && m_decoder.encoding() == TextEncoding::Cp932) {
         m_noticedEncoding = true;
         Report(ChosenEncodingNotice(m_inputName, EncodingName(TextEncoding::Cp932)), m_messages);
     }
-    m_reader.feed(m_decoded, end);
-    while (m_reader.next(m_record)) {
+    for (;;) {
+        std::string_view line;
+        std::size_t lineNumber;
+        if (m_layout == Layout::OneColumn && !m_headerPending && !m_encoder
+            && m_reader.nextPlainLine(line, lineNumber)) {
+            // One amount a line, UTF-8 out: the row straight from the line.
+            m_lastLine = lineNumber;
+            const std::string_view error = AppendCsvRow(line, m_options, m_scratch, m_output);
+            if (!error.empty())
+                refuse(lineNumber, error);
+            if (m_output.size() >= (1 << 16) && !Write(m_out, m_output))
+                return WriteError(errno);
+            continue;
+        }
+        if (!m_reader.next(m_record))
+            break;
         m_lastLine = m_record.Line;
         if (m_layout == Layout::Undecided) {
             if (const std::optional<int> status = decideColumns(m_record))
@@ -391,7 +450,14 @@ std::optional<int> Batch::take(std::string_view bytes, bool end)
                 resolveHeader(number);
             continue;
         }
-        writeRow(m_record.Fields, m_record.Line, m_record.TooLong);
+        if (m_layout == Layout::OneColumn && !m_encoder && m_record.Fields.size() == 1) {
+            // One amount a line, UTF-8 out: the row straight from the cell.
+            const std::string_view error = AppendCsvRow(m_record.Fields[0], m_options, m_scratch, m_output);
+            if (!error.empty())
+                refuse(m_record.Line, error);
+        } else {
+            writeRow(m_record.Fields, m_record.Line, m_record.TooLong);
+        }
         if (m_output.size() >= (1 << 16) && !Write(m_out, m_output))
             return WriteError(errno);
     }
@@ -529,9 +595,8 @@ void Batch::writeRow(const std::vector<std::string_view>& fields, std::size_t li
 {
     std::string& out = m_encoder ? m_row : m_output;
     m_row.clear();
-    std::string error;
-    BatchOptions options = m_options;
-    options.InputEncoding = inputEncoding();
+    std::string_view error;
+    const BatchOptions& options = m_options;
     if (m_layout == Layout::OneColumn) {
         std::string_view cell;
         if (tooLong) {
@@ -566,7 +631,7 @@ void Batch::writeRow(const std::vector<std::string_view>& fields, std::size_t li
                 AppendUtf8(m_scratch, repaired);
                 AppendCell(repaired, out);
                 if (error.empty())
-                    error = NotTextError(EncodingName(options.InputEncoding));
+                    error = NotTextErrorIn(options.InputEncoding);
             }
         }
         const std::string_view amount = !tooLong && m_column < fields.size() ? fields[m_column] : std::string_view();
@@ -575,7 +640,7 @@ void Batch::writeRow(const std::vector<std::string_view>& fields, std::size_t li
             error = TooLongError;
     }
     const std::size_t cellsEnd = out.size();
-    error = AppendFigures(std::move(error), options, m_scratch, out);
+    error = AppendFigures(error, options, m_scratch, out);
 
     if (m_encoder) {
         const std::size_t before = m_output.size();

@@ -29,7 +29,8 @@ void AppendCsvHeader(std::string_view inputHeadings, std::string& out);
 // error text, empty when the cell was calculated; a refused cell gets empty
 // figures. scratch holds the decoded cell between calls, so that a batch
 // allocates nothing per line.
-std::string AppendCsvRow(std::string_view cell, const BatchOptions& options, std::u16string& scratch, std::string& out);
+std::string_view AppendCsvRow(std::string_view cell, const BatchOptions& options, std::u16string& scratch,
+                              std::string& out);
 
 // Reads the records of in and streams their CSV to out, each row as soon as
 // its record has been read when in is not a regular file. Returns the exit

@@ -1,12 +1,43 @@
 #include "cli/csvreader.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+
+namespace {
+
+// Whether the bytes hold a comma or a carriage return, eight at a time: a
+// byte equal to c is a zero byte of word ^ c, found by the carry of
+// subtracting 1 from each byte (exactly, where no lower byte is one).
+bool HoldsCommaOrReturn(const char* bytes, std::size_t size)
+{
+    constexpr std::uint64_t Ones = 0x0101'0101'0101'0101, Highs = 0x8080'8080'8080'8080;
+    const auto anyEqual = [](std::uint64_t word, unsigned char c) {
+        const std::uint64_t x = word ^ (Ones * c);
+        return (x - Ones) & ~x & Highs;
+    };
+    std::size_t k = 0;
+    for (std::uint64_t word; k + 8 <= size; k += 8) {
+        std::memcpy(&word, bytes + k, 8);
+        if (anyEqual(word, ',') | anyEqual(word, '\r'))
+            return true;
+    }
+    if (k < size) {
+        std::uint64_t word = 0; // zero bytes are neither
+        std::memcpy(&word, bytes + k, size - k);
+        if (anyEqual(word, ',') | anyEqual(word, '\r'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 CsvReader::CsvReader(std::size_t maximumRecordBytes)
     : m_maximum(maximumRecordBytes)
 { }
 
-void CsvReader::feed(std::string_view bytes, bool end)
+void CsvReader::compact()
 {
     // The records already taken go; what is left is one record begun.
     if (m_start > 0) {
@@ -14,17 +45,63 @@ void CsvReader::feed(std::string_view bytes, bool end)
         m_scanned -= m_start;
         m_start = 0;
     }
-    m_buffer.append(bytes);
-    m_end = end;
+    m_plainEnd = 0;
+    m_quoteAt = 0;
 }
 
 bool CsvReader::findEnd(std::size_t& end, std::size_t& next)
 {
+    m_onePlainField = false;
     const char* data = m_buffer.data();
     const std::size_t size = m_buffer.size();
     std::size_t i = m_scanned;
-    // Outside quotes, most records are a run of bytes up to a line feed.
+    // Outside quotes, most records are a run of bytes up to a line feed:
+    // where the bytes ahead hold no quote and no carriage return (found once
+    // for all of them), the line feed alone is looked for.
     while (i < size) {
+        if (!m_inQuotes && i >= m_plainEnd) {
+            const void* quote = std::memchr(data + i, '"', size - i);
+            const std::size_t quoteAt = quote ? std::size_t(static_cast<const char*>(quote) - data) : size;
+            const void* ret = std::memchr(data + i, '\r', quoteAt - i);
+            m_plainEnd = ret ? std::size_t(static_cast<const char*>(ret) - data) : quoteAt;
+        }
+        if (!m_inQuotes && i < m_plainEnd) {
+            // Byte by byte, lines being short, noting a comma on the way: a
+            // record of one field needs no split.
+            const std::size_t plainEnd = m_plainEnd; // not reloaded after each byte read
+            bool comma = false;
+            std::size_t k = i;
+            // Eight bytes at a time: a byte equal to c is a zero byte of
+            // word ^ c in each byte, found exactly at the lowest.
+            constexpr std::uint64_t Ones = 0x0101'0101'0101'0101, Highs = 0x8080'8080'8080'8080;
+            const auto bytesEqual = [](std::uint64_t word, char c) {
+                const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
+                return (x - Ones) & ~x & Highs;
+            };
+            for (std::uint64_t word; k + 8 <= plainEnd; k += 8) {
+                std::memcpy(&word, data + k, 8);
+                const std::uint64_t feeds = bytesEqual(word, '\n'), commas = bytesEqual(word, ',');
+                if (feeds) {
+                    comma |= (commas & ((feeds & -feeds) - 1)) != 0;
+                    k += std::size_t(std::countr_zero(feeds) / 8);
+                    break;
+                }
+                comma |= commas != 0;
+            }
+            if (k + 8 > plainEnd || data[k] != '\n') {
+                for (; k < plainEnd && data[k] != '\n'; ++k)
+                    comma |= data[k] == ',';
+            }
+            if (k < plainEnd) {
+                m_onePlainField = i == m_start && !comma;
+                end = k;
+                next = k + 1;
+                return true;
+            }
+            i = m_plainEnd;
+            if (i == size)
+                break;
+        }
         if (!m_inQuotes) {
             const void* found = nullptr;
             std::size_t k = i;
@@ -142,18 +219,50 @@ bool CsvReader::next(Record& record)
             m_skipping = true;
             m_buffer.erase(m_start, m_scanned - m_start);
             m_scanned = m_start;
+            m_plainEnd = 0;
+            m_quoteAt = 0;
         }
         return false;
     }
     record.Line = m_line;
     record.TooLong = m_skipping || end - m_start > m_maximum;
-    if (record.TooLong)
+    const std::string_view text = std::string_view(m_buffer).substr(m_start, end - m_start);
+    if (record.TooLong) {
         record.Fields.clear();
-    else
-        split(std::string_view(m_buffer).substr(m_start, end - m_start), record);
+    } else if (m_onePlainField) {
+        record.Fields.resize(1);
+        record.Fields[0] = text;
+    } else {
+        split(text, record);
+    }
     m_line += 1 + m_linesInRecord;
     m_linesInRecord = 0;
     m_skipping = false;
     m_start = m_scanned = next;
+    return true;
+}
+
+bool CsvReader::nextPlainLine(std::string_view& line, std::size_t& lineNumber)
+{
+    if (m_scanned != m_start || m_inQuotes || m_skipping)
+        return false;
+    const char* data = m_buffer.data();
+    const std::size_t size = m_buffer.size();
+    if (m_start >= m_quoteAt) {
+        const void* quote = std::memchr(data + m_start, '"', size - m_start);
+        m_quoteAt = quote ? std::size_t(static_cast<const char*>(quote) - data) : size;
+    }
+    const char* begin = data + m_start;
+    const void* feed = std::memchr(begin, '\n', m_quoteAt - m_start);
+    if (!feed)
+        return false;
+    std::size_t length = std::size_t(static_cast<const char*>(feed) - begin);
+    if (length > 0 && begin[length - 1] == '\r')
+        --length; // CR LF
+    if (length > m_maximum || HoldsCommaOrReturn(begin, length))
+        return false;
+    line = {begin, length};
+    lineNumber = m_line++;
+    m_start = m_scanned = std::size_t(static_cast<const char*>(feed) - data) + 1;
     return true;
 }

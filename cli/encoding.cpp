@@ -1,6 +1,8 @@
 #include "cli/encoding.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -123,7 +125,13 @@ void InputDecoder::decode(std::string_view bytes, bool end, std::string& out)
 void InputDecoder::convert(std::string_view bytes, bool end, std::string& out)
 {
     if (m_encoding == TextEncoding::Detect) {
+        // Eight bytes at a time: this runs over every byte of an ASCII file.
         std::size_t ascii = 0;
+        for (std::uint64_t word; ascii + 8 <= bytes.size(); ascii += 8) {
+            std::memcpy(&word, bytes.data() + ascii, 8);
+            if (word & 0x8080'8080'8080'8080)
+                break;
+        }
         while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
             ++ascii;
         if (ascii == bytes.size()) {

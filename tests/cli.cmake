@@ -18,3 +18,5 @@ fee_add_qt_test(tst_cli_spreadsheet SOURCES tst_cli_spreadsheet.cpp LABELS sprea
 target_compile_definitions(tst_cli_spreadsheet PRIVATE FEE_PROGRAM="$<TARGET_FILE:feecalc>"
                            FEE_SOFFICE="${FEE_SOFFICE}" FEE_SCRATCH_DIR="${fee_spreadsheet_scratch}")
 add_dependencies(tst_cli_spreadsheet feecalc)
+# The whole-yen figure writer against the general one.
+fee_add_qt_test(tst_cli_figures SOURCES tst_cli_figures.cpp LIBS feecalc_core)

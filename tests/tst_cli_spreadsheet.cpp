@@ -43,7 +43,8 @@ Sheet ReadSheet(const QString& path)
         } else if (xml.name() == u"table-cell" && !sheet.isEmpty()) {
             const int repeated = qMax(1, attributes.value(QStringLiteral("table:number-columns-repeated")).toInt());
             const Cell read{attributes.value(QStringLiteral("office:value-type")).toString(),
-                            attributes.value(QStringLiteral("office:value")).toString(), {},
+                            attributes.value(QStringLiteral("office:value")).toString(),
+                            {},
                             attributes.value(QStringLiteral("table:formula")).toString()};
             // A run of empty cells to the sheet's edge says nothing.
             for (int i = 0; i < repeated && (repeated < 100 || !read.type.isEmpty()); ++i)
@@ -87,11 +88,11 @@ Sheet OpenInCalc(const QString& csv, const QString& folder)
     // quoted cells not forced to text, special numbers detected, and (the
     // 13th) formulas evaluated.
     const QString filter = u"CSV:44,34,76,1,,1041,false,true,false,false,false,-1,true"_s;
-    const Run run = RunCommand(QStringLiteral(FEE_SOFFICE),
-                               {u"-env:UserInstallation=file://"_s + folder + u"/profile"_s, u"--headless"_s,
-                                u"--norestore"_s, u"--infilter="_s + filter, u"--convert-to"_s, u"fods"_s,
-                                u"--outdir"_s, folder, csv},
-                               folder);
+    const Run run
+        = RunCommand(QStringLiteral(FEE_SOFFICE),
+                     {u"-env:UserInstallation=file://"_s + folder + u"/profile"_s, u"--headless"_s, u"--norestore"_s,
+                      u"--infilter="_s + filter, u"--convert-to"_s, u"fods"_s, u"--outdir"_s, folder, csv},
+                     folder);
     if (run.status != 0)
         qWarning("soffice: exit status %d: %s", run.status, run.err.constData());
     return ReadSheet(folder + u"/"_s + QFileInfo(csv).completeBaseName() + u".fods"_s);
