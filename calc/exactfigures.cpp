@@ -32,8 +32,9 @@ static_assert([] {
 }());
 // The factors in tenths hold no 2 and no 5: a product's trailing zeros are
 // the sum's own.
-static_assert(Scaled(MinimumFactor, 10) % 2 && Scaled(MinimumFactor, 10) % 5 && Scaled(MaximumFactor, 10) % 2
-              && Scaled(MaximumFactor, 10) % 5 && Scaled(TaxFactor, 10) % 2 && Scaled(TaxFactor, 10) % 5);
+constexpr bool HoldsNoTwoNorFive(std::uint64_t tenths) { return tenths % 2 != 0 && tenths % 5 != 0; }
+static_assert(HoldsNoTwoNorFive(Scaled(MinimumFactor, 10)) && HoldsNoTwoNorFive(Scaled(MaximumFactor, 10))
+              && HoldsNoTwoNorFive(Scaled(TaxFactor, 10)));
 
 // Amounts below this keep every product below 2^63: 2^44 (17.6 trillion
 // yen) times 16 hundredths, 13 tenths and 11 tenths.
@@ -51,8 +52,8 @@ constexpr std::array<std::uint64_t, 20> IntegerPowersOfTen = [] {
 constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 // 5 × 10^(d - 16), for d digits from 0 to 15: half a unit of the 15th
 // digit of a value of d digits, in units of its last digit.
-constexpr double HalfUnits[] = {5e-16, 5e-15, 5e-14, 5e-13, 5e-12, 5e-11, 5e-10, 5e-9,
-                                5e-8,  5e-7,  5e-6,  5e-5,  5e-4,  5e-3,  5e-2,  5e-1};
+constexpr double HalfUnits[]
+    = {5e-16, 5e-15, 5e-14, 5e-13, 5e-12, 5e-11, 5e-10, 5e-9, 5e-8, 5e-7, 5e-6, 5e-5, 5e-4, 5e-3, 5e-2, 5e-1};
 
 // The eight digits of x below 10^8 as the bytes of a number, first digit
 // lowest, each step on every digit at once (x86 stores its lowest byte
@@ -154,8 +155,8 @@ int WriteWholeYenFigures(double amount, bool withTax, const FeeFigures& figures,
     const auto sum = [&](double rate, std::optional<double> addend) {
         return magnitude * Scaled(rate, 100) + (addend ? Scaled(*addend, 100) : 0);
     };
-    std::uint64_t sums[] = {sum(band.RetainerRate, band.RetainerAddend),
-                            sum(band.SuccessFeeRate, band.SuccessFeeAddend)};
+    std::uint64_t sums[]
+        = {sum(band.RetainerRate, band.RetainerAddend), sum(band.SuccessFeeRate, band.SuccessFeeAddend)};
     int sumScales[] = {2 + UnitDigits, 2 + UnitDigits};
     for (std::size_t k = 0; k < 2; ++k)
         DropFractionZeros(sums[k], sumScales[k]);

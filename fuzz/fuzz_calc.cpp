@@ -239,8 +239,9 @@ std::vector<std::vector<std::string>> ReadCsv(std::string_view text)
     return records;
 }
 
-// The bytes as a list: a header, then one row per line, in order, each
-// with the line's text and its figures, or empty figures and an error.
+// The bytes as a CSV file: status 2 and nothing written when no amount
+// column can be chosen; otherwise a header and rows of one width, each with
+// the figures of its amount as read, or empty figures and an error.
 void CheckBatch(std::string_view input)
 {
     std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "rb");
@@ -256,56 +257,40 @@ void CheckBatch(std::string_view input)
     const std::string csv(output, outputSize);
     std::free(output);
 
-    std::vector<std::string_view> lines;
-    for (std::string_view rest = input; !rest.empty();) {
-        const std::size_t end = rest.find('\n');
-        lines.push_back(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (status == 2) {
+        if (!csv.empty())
+            Fail("nothing is written when no column is chosen", csv);
+        return;
     }
     const auto records = ReadCsv(csv);
-    if (records.size() != lines.size() + 1)
-        Fail("one row per line", csv);
+    if (records.empty())
+        Fail("the output is CSV with a header", csv);
+    const std::size_t width = records[0].size();
+    if (width < 10)
+        Fail("the header has the figures' headings");
     bool refused = false;
-    std::u16string decoded;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::vector<std::string>& row = records[i + 1];
-        if (row.size() != 10)
-            Fail("ten columns", row.empty() ? std::string() : row[0]);
-        std::string_view line = lines[i];
-        if (i == 0 && line.starts_with("\xEF\xBB\xBF"))
-            line.remove_prefix(3);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        const bool wellFormed = ::DecodeUtf8(line, decoded);
-        std::string shown;
-        AppendUtf8(decoded, shown);
-        if (wellFormed != (shown == line))
-            Fail("well-formed UTF-8 goes out as it came", row[0]);
-        const bool tooLong = decoded.size() > MaximumAmountTextLength;
-        if (row[0] != (tooLong ? std::string() : shown))
-            Fail("the row holds its line", row[0]);
-        if (tooLong) {
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const std::vector<std::string>& row = records[i];
+        if (row.size() != width)
+            Fail("every row is as wide as the header", row.empty() ? std::string() : row[0]);
+        const std::string& error = row[width - 1];
+        const std::string& amount = row[width - 9];
+        if (!error.empty()) {
             refused = true;
-            if (row[9].empty() || !row[3].empty())
-                Fail("a line too long is refused");
+            if (!row[width - 7].empty() || !amount.empty())
+                Fail("a refused row has no figures", error);
             continue;
         }
-        try {
-            const Calculation calculation = CalculateAmountText(decoded, false);
-            for (std::size_t k = 0; k < 6; ++k) {
-                if (row[3 + k] != FormatFigure(calculation.figures.*FeeFigureMembers[k]))
-                    Fail("the row's figures are FormatFigure's", row[3 + k]);
-            }
-            if (!row[9].empty() || ParseAmount(Widen(row[1])) != calculation.amount)
-                Fail("the amount as read reads back to the amount", row[1]);
-        } catch (const FeeArithmeticError&) {
-            refused = true;
-            if (row[9].empty() || !row[3].empty() || !row[1].empty())
-                Fail("an amount too large is refused");
+        const Calculation calculation = CalculateAmountText(Widen(amount), false);
+        if (calculation.amount != ParseAmount(Widen(amount)))
+            Fail("the amount as read reads back to the amount", amount);
+        for (std::size_t k = 0; k < 6; ++k) {
+            if (row[width - 7 + k] != FormatFigure(calculation.figures.*FeeFigureMembers[k]))
+                Fail("the row's figures are FormatFigure's", row[width - 7 + k]);
         }
     }
     if (status != (refused ? 1 : 0))
-        Fail("the status says whether a line was refused");
+        Fail("the status says whether a row was refused");
 }
 
 // The batch's decoder against the lenient one above.
