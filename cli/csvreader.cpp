@@ -9,7 +9,7 @@ namespace {
 // Whether the bytes hold a comma or a carriage return, eight at a time: a
 // byte equal to c is a zero byte of word ^ c, found by the carry of
 // subtracting 1 from each byte (exactly, where no lower byte is one).
-bool HoldsCommaOrReturn(const char* bytes, std::size_t size)
+bool HoldsCommaOrReturn(const char* bytes, std::size_t size, const char* bufferEnd)
 {
     constexpr std::uint64_t Ones = 0x0101'0101'0101'0101, Highs = 0x8080'8080'8080'8080;
     const auto anyEqual = [](std::uint64_t word, unsigned char c) {
@@ -23,8 +23,16 @@ bool HoldsCommaOrReturn(const char* bytes, std::size_t size)
             return true;
     }
     if (k < size) {
-        std::uint64_t word = 0; // zero bytes are neither
-        std::memcpy(&word, bytes + k, size - k);
+        // The last bytes in a whole word where the buffer goes on, those
+        // beyond the line made zero (neither).
+        std::uint64_t word = 0;
+        if (std::endian::native == std::endian::little && bytes + k + 8 <= bufferEnd) {
+            std::memcpy(&word, bytes + k, 8);
+            word &= ~std::uint64_t(0) >> (8 * (8 - (size - k)));
+        } else {
+            for (std::size_t i = k; i < size; ++i)
+                word |= std::uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * (i - k));
+        }
         if (anyEqual(word, ',') | anyEqual(word, '\r'))
             return true;
     }
@@ -259,7 +267,7 @@ bool CsvReader::nextPlainLine(std::string_view& line, std::size_t& lineNumber)
     std::size_t length = std::size_t(static_cast<const char*>(feed) - begin);
     if (length > 0 && begin[length - 1] == '\r')
         --length; // CR LF
-    if (length > m_maximum || HoldsCommaOrReturn(begin, length))
+    if (length > m_maximum || HoldsCommaOrReturn(begin, length, data + size))
         return false;
     line = {begin, length};
     lineNumber = m_line++;
