@@ -37,21 +37,22 @@ struct Control {
     ClickHandler click = nullptr; // buttons only
 };
 
-// Each figure of a calculation with the field that shows it and the label
-// that heads it, in the order CalculateFees computes the figures and the
-// window shows them.
+// Each figure of a calculation with the field that shows it, the label
+// that heads it and the label of its unit beside it, in the order
+// CalculateFees computes the figures and the window shows them.
 struct FigureField {
     const char16_t* name;
     double FeeFigures::*figure;
     const char16_t* heading;
+    const char16_t* unit;
 };
 inline constexpr std::array<FigureField, 6> FigureFields{{
-    {u"Label5", &FeeFigures::StandardRetainer, u"Label3"},
-    {u"Label11", &FeeFigures::MinimumRetainer, u"Label9"},
-    {u"Label15", &FeeFigures::MaximumRetainer, u"Label13"},
-    {u"Label6", &FeeFigures::StandardSuccessFee, u"Label4"},
-    {u"Label12", &FeeFigures::MinimumSuccessFee, u"Label10"},
-    {u"Label16", &FeeFigures::MaximumSuccessFee, u"Label14"},
+    {u"Label5", &FeeFigures::StandardRetainer, u"Label3", u"円"},
+    {u"Label11", &FeeFigures::MinimumRetainer, u"Label9", u"Label17"},
+    {u"Label15", &FeeFigures::MaximumRetainer, u"Label13", u"Label19"},
+    {u"Label6", &FeeFigures::StandardSuccessFee, u"Label4", u"Label7"},
+    {u"Label12", &FeeFigures::MinimumSuccessFee, u"Label10", u"Label18"},
+    {u"Label16", &FeeFigures::MaximumSuccessFee, u"Label14", u"Label21"},
 }};
 
 // The unit every figure is in, as the window writes it.

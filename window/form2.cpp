@@ -15,6 +15,7 @@
 #include "window/printwindow.h"
 #include "window/resultmenu.h"
 #include "window/wrappingbutton.h"
+#include "words/words.h"
 
 #include <QApplication>
 #include <QHash>
@@ -174,11 +175,11 @@ void Form2::createControls()
     for (std::size_t i = 0; i < FigureFields.size(); ++i) {
         m_figureFields[i] = static_cast<FixedLabel*>(built(QString::fromUtf16(FigureFields[i].name)));
         m_figureFields[i]->setValueHeading(static_cast<FixedLabel*>(built(QString::fromUtf16(FigureFields[i].heading))),
-                                           FigureUnitText);
+                                           static_cast<FixedLabel*>(built(QString::fromUtf16(FigureFields[i].unit))));
     }
     m_announcer = CreateAnnouncer(this);
     m_text1->setFocus();
-    m_result = new ResultMenu(this, m_figureFields);
+    m_result = new ResultMenu(this, m_text1, m_figureFields);
 }
 
 void Form2::calculate(bool withTax)
@@ -200,12 +201,13 @@ void Form2::calculate(bool withTax)
     for (std::size_t i = 0; i < FigureFields.size(); ++i)
         ShowFigure(m_figureFields[i], calculation.figures.*FigureFields[i].figure, calculation.texts[i]);
     m_result->show(typed, reading, withTax);
-    announceStandardFigures();
+    announceStandardFigures(withTax);
 }
 
 // The focus stays on the button, so a screen reader would say nothing of
-// the result; it is told the two standard figures.
-void Form2::announceStandardFigures()
+// the result; it is told the two standard figures, and whether they include
+// tax, which their names do not say.
+void Form2::announceStandardFigures(bool withTax)
 {
     QStringList standard;
     for (std::size_t i = 0; i < FigureFields.size(); ++i) {
@@ -213,7 +215,9 @@ void Form2::announceStandardFigures()
         if (figure == &FeeFigures::StandardRetainer || figure == &FeeFigures::StandardSuccessFee)
             standard.append(m_figureFields[i]->accessibleName());
     }
-    Announce(m_announcer, standard.join(u'　'));
+    const QString figures = standard.join(u'　');
+    Announce(m_announcer,
+             withTax ? QString::fromUtf8(WithTaxWords.data(), WithTaxWords.size()) + u' ' + figures : figures);
 }
 
 void Form2::command1Click() { calculate(false); }
@@ -227,7 +231,7 @@ void Form2::command2Click()
     for (FixedLabel* field : m_figureFields)
         field->setText(zero);
     m_result->forget();
-    announceStandardFigures();
+    announceStandardFigures(false);
 }
 
 void Form2::command4Click()

@@ -38,7 +38,7 @@ public:
 private:
     void createControls();
     void calculate(bool withTax);
-    void announceStandardFigures();
+    void announceStandardFigures(bool withTax);
 
     // Set once, as the controls are made.
     AmountField* m_text1 = nullptr;
