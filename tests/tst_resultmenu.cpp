@@ -145,14 +145,13 @@ void TestResultMenu::offered()
                           Form2Fixture::menuItem(menu, CopyResultText)->isEnabled(),
                           Form2Fixture::menuItem(menu, BreakdownTitle)->isEnabled()}),
              enabled);
-    // Ctrl+C, the copy item's keys, is offered when the item is.
+    // Ctrl+C, the copy item's keys, is offered when the item is, and named
+    // with it, where screen readers look.
     QAction* copyResult = Form2Fixture::menuItem(menu, CopyResultText);
-    QCOMPARE(copyResult->shortcut(), QKeySequence(QKeySequence::Copy));
-    // Said with its name, where screen readers look.
     QCOMPARE(QAccessible::queryAccessibleInterface(menu)
                  ->child(int(menu->actions().indexOf(copyResult)))
                  ->text(QAccessible::Name),
-             CopyResultText + u'\t' + copyResult->shortcut().toString(QKeySequence::NativeText));
+             CopyResultText + u'\t' + QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
     menu->close();
     QTest::keyClick(m_form->text1(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text() != u"before"_s, enabled[1]);

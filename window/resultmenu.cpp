@@ -106,7 +106,6 @@ ResultMenu::ResultMenu(QWidget* window, QLineEdit* amountField, const Fields& fi
     // Ctrl+C (and the desktop's other copy keys) anywhere in the window; the
     // amount field leaves them to us when it has nothing selected.
     m_copyResult->setShortcuts(QKeySequence::Copy);
-    m_copyResult->setText(WithShortcut(CopyResultText, m_copyResult->shortcut()));
     m_copyResult->setShortcutContext(Qt::WindowShortcut);
     m_copyResult->setEnabled(false);
     connect(m_copyResult, &QAction::triggered, this, &ResultMenu::copyResult);
@@ -190,23 +189,31 @@ void ResultMenu::openAmountFieldMenu(const QPoint& position, bool fromKeyboard)
 
 void ResultMenu::addResultItems(QMenu* menu, FixedLabel* pointed)
 {
+    // Every menu gets items of its own: screen readers know an item by its
+    // action, and one shared by menus that come and go would be spoken as
+    // the item of a menu already gone.
+    const bool shown = m_shown.has_value();
+    const auto copyResult = [&] {
+        menu->addAction(WithShortcut(CopyResultText, m_copyResult->shortcut()), this, &ResultMenu::copyResult)
+            ->setEnabled(shown);
+    };
     // A field pointed at is offered first and directly; otherwise the result
     // comes first, then each figure by its heading and value, as a screen
     // reader names it.
     if (pointed) {
         menu->addAction(CopyFigureText, this, [pointed] { QApplication::clipboard()->setText(pointed->fullText()); })
-            ->setEnabled(m_shown.has_value());
-        menu->addAction(m_copyResult);
+            ->setEnabled(shown);
+        copyResult();
     } else {
-        menu->addAction(m_copyResult);
+        copyResult();
         QMenu* figures = menu->addMenu(CopyFigureText);
         for (FixedLabel* field : m_fields) {
             figures->addAction(field->accessibleName(), this,
                                [field] { QApplication::clipboard()->setText(field->fullText()); });
         }
-        figures->menuAction()->setEnabled(m_shown.has_value());
+        figures->menuAction()->setEnabled(shown);
     }
-    menu->addAction(BreakdownTitle, this, &ResultMenu::showBreakdown)->setEnabled(m_shown.has_value());
+    menu->addAction(BreakdownTitle, this, &ResultMenu::showBreakdown)->setEnabled(shown);
 }
 
 void ResultMenu::copyResult()
