@@ -2,6 +2,7 @@
 
 #include "guidance/guidance.h"
 #include "window/controls.h"
+#include "words/words.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -15,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-const QString AmountTooLongMessage = u"入力欄には100,000文字までしか入力できません。"_s;
+const QString AmountTooLongMessage = QString::fromStdString(TooLongForFieldMessage());
 
 namespace {
 

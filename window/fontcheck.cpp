@@ -39,11 +39,11 @@ protected:
 bool DrawsWindowTexts(const QWidget& window)
 {
     for (const Control& control : WindowControls()) {
-        const QWidget* widget = window.findChild<const QWidget*>(control.name);
+        const QWidget* widget = window.findChild<const QWidget*>(control.Name);
         if (!widget)
             continue;
-        const QFontMetrics metrics(ShapingFont(widget->font(), control.text));
-        for (const char32_t character : control.text.toUcs4()) {
+        const QFontMetrics metrics(ShapingFont(widget->font(), control.Text));
+        for (const char32_t character : control.Text.toUcs4()) {
             if (!QChar::isSpace(character) && QChar::category(character) != QChar::Other_Control
                 && !metrics.inFontUcs4(character))
                 return false;

@@ -42,7 +42,7 @@ private:
 
     // Set once, as the controls are made.
     AmountField* m_text1 = nullptr;
-    std::array<FixedLabel*, FigureFields.size()> m_figureFields{};
+    std::array<FixedLabel*, FigureCount> m_figureFields{};
     QPushButton* m_command4 = nullptr;
     ResultMenu* m_result = nullptr;
     QWidget* m_announcer = nullptr;

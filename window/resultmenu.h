@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/amountreading.h"
+#include "calc/figuretable.h"
 #include "calc/figuretext.h"
 
 #include <QObject>
@@ -27,7 +28,7 @@ class ResultMenu : public QObject
 {
     Q_OBJECT
 public:
-    using Fields = std::array<FixedLabel*, 6>;
+    using Fields = std::array<FixedLabel*, FigureCount>;
     // The fields in the order of FigureKinds.
     ResultMenu(QWidget* window, const Fields& fields);
 
