@@ -58,7 +58,7 @@ QWidget* CreateControl(const Control& control, QWidget* parent)
         break;
     }
     case ControlKind::Input: {
-        auto* input = new AmountField(control.Text, parent);
+        auto* input = new AmountField(control.Text, DesignFont(control.Font), parent);
         input->setAlignment(control.Alignment | Qt::AlignVCenter);
         input->setAccessibleName(AmountFieldName);
         widget = input;
@@ -140,6 +140,7 @@ void Form2::createControls()
     std::array<FixedLabel*, FigureCount> headings{};
     for (const Control& control : WindowControls()) {
         QWidget* widget = CreateControl(control, this);
+        m_controls.append(widget);
         byName.insert(control.Name, widget);
         if (control.Click) {
             connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this,
