@@ -23,7 +23,7 @@ QStringList Lines(const QString& text, const QFontMetricsF& metrics, qreal width
 {
     QStringList lines;
     for (const TextLine& line : WrapText(text, metrics, width))
-        lines.append(text.mid(line.start, line.length));
+        lines.append(text.mid(line.Start, line.Length));
     return lines;
 }
 
@@ -99,8 +99,8 @@ void TestWrapText::designTextsBreakWhereIntended()
         // Every character is on exactly one line, in order.
         qsizetype next = 0;
         for (const TextLine& line : lines) {
-            QCOMPARE(line.start, next);
-            next = line.start + line.length;
+            QCOMPARE(line.Start, next);
+            next = line.Start + line.Length;
         }
         QCOMPARE(next, control.Text.size());
     }
@@ -113,13 +113,13 @@ void TestWrapText::designTextsBreakWhereIntended()
     const qsizetype firstEnd = label22.Text.indexOf(u"。"_s);
     auto lineOf = [&](qsizetype index) {
         for (qsizetype i = 0; i < lines22.size(); ++i)
-            if (index >= lines22[i].start && index < lines22[i].start + lines22[i].length)
+            if (index >= lines22[i].Start && index < lines22[i].Start + lines22[i].Length)
                 return i;
         return qsizetype(-1);
     };
     QVERIFY(lineOf(second) > lineOf(firstEnd));
     // The run of spaces before it ends where a line ends: nothing visible precedes it on its line.
-    const QString before = label22.Text.mid(lines22[lineOf(second)].start, second - lines22[lineOf(second)].start);
+    const QString before = label22.Text.mid(lines22[lineOf(second)].Start, second - lines22[lineOf(second)].Start);
     QVERIFY2(before.trimmed().isEmpty(), qPrintable(before));
 }
 
