@@ -47,3 +47,10 @@ constexpr std::size_t FigureIndex(FigureKey key)
             return i;
     return FigureCount;
 }
+// Each key names one row.
+static_assert([] {
+    for (std::size_t i = 0; i < FigureCount; ++i)
+        if (FigureIndex(FigureTable[i].Key) != i)
+            return false;
+    return true;
+}());
