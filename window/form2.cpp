@@ -46,6 +46,7 @@ QRect PixelRect(const Control& control)
 
 QWidget* CreateControl(const Control& control, QWidget* parent)
 {
+    const QFont font = DesignFont(control.Font);
     QWidget* widget = nullptr;
     switch (control.Kind) {
     case ControlKind::Button: {
@@ -58,7 +59,7 @@ QWidget* CreateControl(const Control& control, QWidget* parent)
         break;
     }
     case ControlKind::Input: {
-        auto* input = new AmountField(control.Text, DesignFont(control.Font), parent);
+        auto* input = new AmountField(control.Text, font, parent);
         input->setAlignment(control.Alignment | Qt::AlignVCenter);
         input->setAccessibleName(AmountFieldName);
         widget = input;
@@ -82,7 +83,7 @@ QWidget* CreateControl(const Control& control, QWidget* parent)
     }
     }
     widget->setObjectName(control.Name);
-    widget->setFont(DesignFont(control.Font));
+    widget->setFont(font); // the amount field has it already
     widget->setGeometry(PixelRect(control));
     return widget;
 }

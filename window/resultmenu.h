@@ -29,7 +29,7 @@ class ResultMenu : public QObject
     Q_OBJECT
 public:
     using Fields = std::array<FixedLabel*, FigureCount>;
-    // The fields in the order of FigureKinds.
+    // The fields in the order of FigureTable.
     ResultMenu(QWidget* window, const Fields& fields);
 
     // The fields now show the figures of the amount text, read as reading.
