@@ -189,9 +189,9 @@ const std::array<FigureField, FigureCount>& FigureFields()
             found[i].Member = FigureTable[i].Member;
         for (const Control& control : WindowControls()) {
             if (control.Shows)
-                found[FigureIndex(*control.Shows)].Name = control.Name;
+                found.at(FigureIndex(*control.Shows)).Name = control.Name;
             if (control.Heads)
-                found[FigureIndex(*control.Heads)].Heading = control.Name;
+                found.at(FigureIndex(*control.Heads)).Heading = control.Name;
         }
         return found;
     }();

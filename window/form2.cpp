@@ -148,9 +148,9 @@ void Form2::createControls()
                     [this, click = control.Click] { RunReportingErrors(this, [&] { (this->*click)(); }); });
         }
         if (control.Shows)
-            m_figureFields[FigureIndex(*control.Shows)] = static_cast<FixedLabel*>(widget);
+            m_figureFields.at(FigureIndex(*control.Shows)) = static_cast<FixedLabel*>(widget);
         if (control.Heads)
-            headings[FigureIndex(*control.Heads)] = static_cast<FixedLabel*>(widget);
+            headings.at(FigureIndex(*control.Heads)) = static_cast<FixedLabel*>(widget);
     }
     const auto built = [&byName](const QString& name) {
         QWidget* widget = byName.value(name);

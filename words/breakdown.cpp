@@ -123,7 +123,7 @@ std::string FigureBreakdown(double amount, bool withTax, std::size_t figure)
     }
     steps += " (" + BandText(amount) + ")";
 
-    if (figure == 0) {
+    if (row.Key == FigureKey::StandardRetainer) {
         const double withoutTax = withTax ? CalculateFees(amount, false).StandardRetainer : figures.StandardRetainer;
         if (withoutTax < NotedMinimumRetainer)
             steps += "\n但し、最低額は10万円（" + std::string(withTax ? "税抜の" : "") + "計算額" + Figure(withoutTax)
