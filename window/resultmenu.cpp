@@ -1,9 +1,9 @@
 #include "window/resultmenu.h"
 
-#include "calc/breakdown.h"
 #include "window/breakdownbox.h"
 #include "window/controls.h"
 #include "window/fixedlabel.h"
+#include "words/breakdown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,21 +25,6 @@ const QString BreakdownTitle = u"計算の内訳"_s;
 
 namespace {
 
-// The window's fields come in the order of the breakdown's figures.
-static_assert([] {
-    for (std::size_t i = 0; i < FigureKinds.size(); ++i)
-        if (FigureFields[i].figure != FigureKinds[i].Figure)
-            return false;
-    return FigureFields.size() == FigureKinds.size();
-}());
-
-} // namespace
-
-namespace {
-
-// The menu as it pops up: from the keyboard with its first enabled item
-// current (the first item when none is), so that the menu and the item are
-// spoken together.
 // Disabled items can be current, as on other desktops: a screen reader then
 // says what the menu holds and that it is not available yet, instead of
 // nothing.
@@ -65,6 +50,9 @@ QStyle* ResultMenuStyle()
     return style;
 }
 
+// The menu as it pops up: from the keyboard with its first enabled item
+// current (the first item when none is), so that the menu and the item are
+// spoken together.
 void PopUp(QMenu* menu, const QPoint& globalPosition, bool fromKeyboard)
 {
     menu->setAttribute(Qt::WA_DeleteOnClose);
