@@ -233,16 +233,16 @@ int main(int argc, char** argv)
     });
     const double generalFormat = NanosecondsPerLine([&] {
         for (long i = 0; i < Lines; ++i) {
-            for (double FeeFigures::*member : FeeFigureMembers)
-                characters += std::size_t(WriteFigure(calculated[i].*member, buffer) - buffer);
+            for (const FigureRow& figure : FigureTable)
+                characters += std::size_t(WriteFigure(calculated[i].*figure.Member, buffer) - buffer);
         }
     });
     long exact = 0;
     const double format = NanosecondsPerLine([&] {
-        std::array<FigureText, 6> texts;
+        std::array<FigureText, FigureCount> texts;
         for (long i = 0; i < Lines; ++i) {
             exact += WriteWholeYenFigures(parsed[i], false, calculated[i], texts);
-            characters += texts[0].length;
+            characters += texts[0].Length;
         }
     });
     std::string output;

@@ -21,7 +21,17 @@ constexpr int UnitDigits = [] {
         ++digits;
     return digits;
 }();
-static_assert(Exact(MinimumFactor, 10) && Exact(MaximumFactor, 10) && Exact(TaxFactor, 10));
+// The factors in tenths hold no 2 and no 5: a product's trailing zeros are
+// the sum's own.
+static_assert([] {
+    for (const FigureRow& row : FigureTable) {
+        if (row.RangeFactor
+            && (!Exact(*row.RangeFactor, 10) || Scaled(*row.RangeFactor, 10) % 2 == 0
+                || Scaled(*row.RangeFactor, 10) % 5 == 0))
+            return false;
+    }
+    return Exact(TaxFactor, 10) && Scaled(TaxFactor, 10) % 2 != 0 && Scaled(TaxFactor, 10) % 5 != 0;
+}());
 static_assert(Exact(FigureUnit, 1) && UnitDigits == 4);
 static_assert([] {
     for (const FeeBand& band : FeeSchedule) {
@@ -30,12 +40,6 @@ static_assert([] {
     }
     return true;
 }());
-// The factors in tenths hold no 2 and no 5: a product's trailing zeros are
-// the sum's own.
-constexpr bool HoldsNoTwoNorFive(std::uint64_t tenths) { return tenths % 2 != 0 && tenths % 5 != 0; }
-static_assert(HoldsNoTwoNorFive(Scaled(MinimumFactor, 10)) && HoldsNoTwoNorFive(Scaled(MaximumFactor, 10))
-              && HoldsNoTwoNorFive(Scaled(TaxFactor, 10)));
-
 // Amounts below this keep every product below 2^63: 2^44 (17.6 trillion
 // yen) times 16 hundredths, 13 tenths and 11 tenths.
 constexpr double WholeYenLimit = 17'592'186'044'416.0;
@@ -142,7 +146,8 @@ static_assert(FigureTextCapacity >= 1 + 2 + 15 + 16, "the longest text with the 
 
 bool IsWholeYen(double amount) { return std::fabs(amount) < WholeYenLimit && amount == std::trunc(amount); }
 
-int WriteWholeYenFigures(double amount, bool withTax, const FeeFigures& figures, std::array<FigureText, 6>& texts)
+int WriteWholeYenFigures(double amount, bool withTax, const FeeFigures& figures,
+                         std::array<FigureText, FigureCount>& texts)
 {
     const FeeBand& band = SelectFeeBand(amount);
     // A negative amount is in the first band, which adds nothing: its
@@ -160,21 +165,20 @@ int WriteWholeYenFigures(double amount, bool withTax, const FeeFigures& figures,
     int sumScales[] = {2 + UnitDigits, 2 + UnitDigits};
     for (std::size_t k = 0; k < 2; ++k)
         DropFractionZeros(sums[k], sumScales[k]);
-    const std::uint64_t factors[] = {1, Scaled(MinimumFactor, 10), Scaled(MaximumFactor, 10)};
     const std::uint64_t tax = withTax ? Scaled(TaxFactor, 10) : 1;
 
     int written = 0;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const double figure = figures.*FeeFigureMembers[i];
-        char* out = texts[i].characters.data();
+    for (std::size_t i = 0; i < FigureCount; ++i) {
+        const FigureRow& row = FigureTable[i];
+        const double figure = figures.*row.Member;
+        char* out = texts[i].Characters.data();
         char* end = nullptr;
         if (exact && figure != 0) {
-            // In the order of FeeFigureMembers: each fee, then its minimum
-            // and its maximum.
-            std::uint64_t units = sums[i / 3];
-            int scale = sumScales[i / 3];
-            if (i % 3) {
-                units *= factors[i % 3];
+            const std::size_t fee = row.SuccessFee ? 1 : 0;
+            std::uint64_t units = sums[fee];
+            int scale = sumScales[fee];
+            if (row.RangeFactor) {
+                units *= Scaled(*row.RangeFactor, 10);
                 ++scale;
             }
             if (withTax) {
@@ -183,14 +187,14 @@ int WriteWholeYenFigures(double amount, bool withTax, const FeeFigures& figures,
             }
             // The factors add no zero; a whole sum's zeros may now be
             // fraction zeros.
-            if (sumScales[i / 3] == 0)
+            if (sumScales[fee] == 0)
                 DropFractionZeros(units, scale);
             end = WriteExact(units, scale, negative, figure, out);
         }
         written += end != nullptr;
         if (!end)
             end = WriteFigure(figure, out);
-        texts[i].length = std::uint8_t(end - out);
+        texts[i].Length = std::uint8_t(end - out);
     }
     return written;
 }

@@ -19,4 +19,5 @@ bool IsWholeYen(double amount);
 // where they are known to be its text, else by WriteFigure; returns how many
 // were written from the exact digits. figures are CalculateFees's for the
 // amount, which IsWholeYen accepts.
-int WriteWholeYenFigures(double amount, bool withTax, const FeeFigures& figures, std::array<FigureText, 6>& texts);
+int WriteWholeYenFigures(double amount, bool withTax, const FeeFigures& figures,
+                         std::array<FigureText, FigureCount>& texts);

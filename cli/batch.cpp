@@ -1,12 +1,13 @@
 #include "cli/batch.h"
 
-#include "calc/breakdown.h"
 #include "calc/calculation.h"
+#include "calc/figuretable.h"
 #include "calc/figuretext.h"
 #include "cli/commandline.h"
 #include "cli/csvreader.h"
 #include "cli/utf8.h"
 #include "words/batchwords.h"
+#include "words/words.h"
 
 #include <algorithm>
 #include <array>
@@ -23,21 +24,6 @@
 namespace {
 
 constexpr std::string_view ProgramName = "feecalc";
-constexpr std::string_view TooLargeError = "金額が大きすぎるか正しくないため、計算できません。";
-constexpr std::string_view TooLongError = "100,000文字を超える行のため、計算できません。";
-
-// The window's own headings, and its units.
-constexpr std::string_view AmountHeading = "経済的利益の金額";
-constexpr std::string_view AmountUnit = "円";
-constexpr std::string_view FigureUnitText = "万円";
-// The figures' headings come in the order of the figure texts.
-static_assert([] {
-    for (std::size_t i = 0; i < FeeFigureMembers.size(); ++i)
-        if (FigureKinds[i].Figure != FeeFigureMembers[i])
-            return false;
-    return FigureKinds.size() == FeeFigureMembers.size();
-}());
-
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view RowEnd = "\r\n";
 
@@ -257,17 +243,17 @@ std::string_view AppendFigures(std::string_view error, const BatchOptions& optio
                 if (IsPlainWholeNumber(amountText))
                     AppendAscii(amountText, out);
                 else
-                    AppendAmount(calculation.amount, out);
+                    AppendAmount(calculation.Amount, out);
                 // The figures through a buffer of known size: appending each
                 // short text on its own costs as much as the calculation.
-                char figures[std::size(calculation.texts) * (FigureTextCapacity + 1) + 8];
+                char figures[FigureCount * (FigureTextCapacity + 1) + 8];
                 char* end = figures;
                 *end++ = ',';
                 *end++ = options.WithTax ? '1' : '0';
-                for (const FigureText& text : calculation.texts) {
+                for (const FigureText& text : calculation.Texts) {
                     *end++ = ',';
-                    std::memcpy(end, text.characters.data(), FigureTextCapacity);
-                    end += text.length;
+                    std::memcpy(end, text.Characters.data(), FigureTextCapacity);
+                    end += text.Length;
                 }
                 *end++ = ',';
                 for (char c : RowEnd)
@@ -275,7 +261,7 @@ std::string_view AppendFigures(std::string_view error, const BatchOptions& optio
                 out.append(figures, end);
                 return {};
             } catch (const FeeArithmeticError&) {
-                error = TooLargeError;
+                error = AmountOutOfRangeMessage;
             }
         }
     }
@@ -295,10 +281,10 @@ void AppendCsvHeader(std::string_view inputHeadings, std::string& out)
     };
     out.append(inputHeadings);
     out += ',';
-    withUnit(AmountHeading, AmountUnit);
+    withUnit(AmountHeading, YenWord);
     out += "消費税加算,";
-    for (const FigureKind& kind : FigureKinds)
-        withUnit(kind.Heading, FigureUnitText);
+    for (const FigureRow& row : FigureTable)
+        withUnit(FigureHeading(row.Key), FigureUnitWord);
     out += "エラー";
     out += RowEnd;
 }
@@ -315,11 +301,11 @@ std::string_view AppendInputCell(std::string_view cell, const BatchOptions& opti
     // too long for a spreadsheet's cell, and its column stays empty.
     std::string_view error;
     if (cell.size() > MaximumLineBytes) {
-        error = TooLongError;
+        error = TooLongLineMessage();
     } else {
         const bool wellFormed = DecodeUtf8(cell, scratch);
         if (scratch.size() > MaximumAmountTextLength) {
-            error = TooLongError;
+            error = TooLongLineMessage();
         } else if (wellFormed) {
             AppendCell(cell, out);
         } else {
@@ -615,7 +601,7 @@ void Batch::writeRow(const std::vector<std::string_view>& fields, std::size_t li
     } else {
         // The input's cells, as many as line 1 has.
         if (tooLong)
-            error = TooLongError;
+            error = TooLongLineMessage();
         else if (fields.size() > m_width)
             error = TooManyFieldsError;
         std::string repaired;
@@ -637,7 +623,7 @@ void Batch::writeRow(const std::vector<std::string_view>& fields, std::size_t li
         const std::string_view amount = !tooLong && m_column < fields.size() ? fields[m_column] : std::string_view();
         DecodeUtf8(amount, m_scratch);
         if (error.empty() && m_scratch.size() > MaximumAmountTextLength)
-            error = TooLongError;
+            error = TooLongLineMessage();
     }
     const std::size_t cellsEnd = out.size();
     error = AppendFigures(error, options, m_scratch, out);
@@ -720,14 +706,14 @@ int RunAmount(std::string_view text, bool withTax, std::FILE* out)
     std::u16string decoded;
     DecodeUtf8(text, decoded);
     if (decoded.size() > MaximumAmountTextLength) {
-        Report("100,000文字を超える金額のため、計算できません。");
+        Report(TooLongAmountMessage());
         return RefusedStatus;
     }
     Calculation calculation;
     try {
         calculation = CalculateAmountText(decoded, withTax);
     } catch (const FeeArithmeticError&) {
-        Report(TooLargeError);
+        Report(AmountOutOfRangeMessage);
         return RefusedStatus;
     }
 
@@ -736,10 +722,10 @@ int RunAmount(std::string_view text, bool withTax, std::FILE* out)
         output.append(heading).append(" ").append(value).append(" ").append(unit).append("\n");
     };
     std::string amount;
-    AppendAmount(calculation.amount, amount);
-    line(AmountHeading, amount, AmountUnit);
-    for (std::size_t i = 0; i < FeeFigureMembers.size(); ++i)
-        line(FigureKinds[i].Heading, calculation.texts[i].view(), FigureUnitText);
+    AppendAmount(calculation.Amount, amount);
+    line(AmountHeading, amount, YenWord);
+    for (std::size_t i = 0; i < FigureCount; ++i)
+        line(FigureHeading(FigureTable[i].Key), calculation.Texts[i].view(), FigureUnitWord);
     if (!Write(out, output) || std::fflush(out) != 0)
         return WriteError(errno);
     return 0;

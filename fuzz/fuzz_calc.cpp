@@ -4,12 +4,13 @@
 // always hold does not.
 
 #include "calc/amountreading.h"
-#include "calc/breakdown.h"
 #include "calc/calculation.h"
 #include "calc/fees.h"
+#include "calc/figuretable.h"
 #include "calc/figuretext.h"
 #include "cli/batch.h"
 #include "cli/utf8.h"
+#include "words/breakdown.h"
 
 #include <cmath>
 #include <cstdint>
@@ -169,9 +170,9 @@ void CheckReading(std::u16string_view text, double amount)
 // Each breakdown ends in the figure the window shows.
 void CheckBreakdown(double amount, bool withTax, const FeeFigures& figures)
 {
-    for (std::size_t i = 0; i < FigureKinds.size(); ++i) {
+    for (std::size_t i = 0; i < FigureCount; ++i) {
         const std::string breakdown = FigureBreakdown(amount, withTax, i);
-        const std::string result = "= " + FormatFigure(figures.*FigureKinds[i].Figure) + "万円 (";
+        const std::string result = "= " + FormatFigure(figures.*FigureTable[i].Member) + "万円 (";
         if (breakdown.substr(0, breakdown.find('\n')).find(result) == std::string::npos)
             Fail("a breakdown ends in its figure", breakdown);
     }
@@ -265,8 +266,10 @@ void CheckBatch(std::string_view input)
     const auto records = ReadCsv(csv);
     if (records.empty())
         Fail("the output is CSV with a header", csv);
+    // The input's cells, then the amount, the tax, the figures, the error.
     const std::size_t width = records[0].size();
-    if (width < 10)
+    constexpr std::size_t FiguresFrom = FigureCount + 1; // places before the end
+    if (width < FiguresFrom + 3)
         Fail("the header has the figures' headings");
     bool refused = false;
     for (std::size_t i = 1; i < records.size(); ++i) {
@@ -274,19 +277,19 @@ void CheckBatch(std::string_view input)
         if (row.size() != width)
             Fail("every row is as wide as the header", row.empty() ? std::string() : row[0]);
         const std::string& error = row[width - 1];
-        const std::string& amount = row[width - 9];
+        const std::string& amount = row[width - FiguresFrom - 2];
         if (!error.empty()) {
             refused = true;
-            if (!row[width - 7].empty() || !amount.empty())
+            if (!row[width - FiguresFrom].empty() || !amount.empty())
                 Fail("a refused row has no figures", error);
             continue;
         }
         const Calculation calculation = CalculateAmountText(Widen(amount), false);
-        if (calculation.amount != ParseAmount(Widen(amount)))
+        if (calculation.Amount != ParseAmount(Widen(amount)))
             Fail("the amount as read reads back to the amount", amount);
-        for (std::size_t k = 0; k < 6; ++k) {
-            if (row[width - 7 + k] != FormatFigure(calculation.figures.*FeeFigureMembers[k]))
-                Fail("the row's figures are FormatFigure's", row[width - 7 + k]);
+        for (std::size_t k = 0; k < FigureCount; ++k) {
+            if (row[width - FiguresFrom + k] != FormatFigure(calculation.Figures.*FigureTable[k].Member))
+                Fail("the row's figures are FormatFigure's", row[width - FiguresFrom + k]);
         }
     }
     if (status != (refused ? 1 : 0))

@@ -75,18 +75,18 @@ void TestCliFigures::sameTexts()
         if (!IsWholeYen(amount))
             continue;
         const FeeFigures figures = CalculateFees(amount, withTax);
-        std::array<FigureText, 6> texts;
+        std::array<FigureText, FigureCount> texts;
         exact += std::size_t(WriteWholeYenFigures(amount, withTax, figures, texts));
         all += texts.size();
-        for (std::size_t i = 0; i < FeeFigureMembers.size(); ++i) {
-            const double figure = figures.*FeeFigureMembers[i];
+        for (std::size_t i = 0; i < FigureCount; ++i) {
+            const double figure = figures.*FigureTable[i].Member;
             char general[FigureTextCapacity];
             const std::string_view generalText(general, std::size_t(WriteFigure(figure, general) - general));
             if (texts[i].view() != generalText)
                 QFAIL(qPrintable(QStringLiteral("amount %1, figure %2: %3, not %4")
                                      .arg(amount, 0, 'f', 0)
                                      .arg(i)
-                                     .arg(QString::fromLatin1(texts[i].view().data(), qsizetype(texts[i].length)),
+                                     .arg(QString::fromLatin1(texts[i].view().data(), qsizetype(texts[i].Length)),
                                           QString::fromLatin1(generalText.data(), qsizetype(generalText.size())))));
         }
     }
