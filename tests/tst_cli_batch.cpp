@@ -4,6 +4,8 @@
 // program talks to line by line. Each case checks the bytes written, the exit
 // status and what standard error says; every row written reads back, by a
 // reader of this test's own, as the header's number of fields.
+#include "programrun.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -14,25 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunProgram(const QStringList& arguments, const QByteArray& input)
+ProgramRun RunBatch(const QStringList& arguments, const QByteArray& input)
 {
-    QProcess process;
-    process.start(QStringLiteral(FEE_PROGRAM), arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    // Only a hang reaches this deadline.
-    if (!process.waitForFinished(60'000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return RunProgram(QStringLiteral(FEE_PROGRAM), arguments, input);
 }
 
 // Text from one encoding to another, through the C library as the program
@@ -234,7 +220,7 @@ void TestCliBatch::batch()
     QFETCH(QString, messages);
 
     QVERIFY(!input.isEmpty() || !arguments.contains(u"-"_s));
-    const Run run = RunProgram(arguments, input);
+    const ProgramRun run = RunBatch(arguments, input);
     QCOMPARE(run.out, output);
     const QString said = QString::fromUtf8(run.err);
     if (messages.isEmpty())
