@@ -381,7 +381,6 @@ private:
     std::optional<Cp932Encoder> m_encoder;
     std::string m_output, m_row, m_joined;
     std::u16string m_scratch;
-    std::vector<std::string_view> m_cells;
     CsvReader::Record m_record;
 
     enum class Layout { Undecided, OneColumn, Columns } m_layout = Layout::Undecided;
@@ -436,14 +435,7 @@ std::optional<int> Batch::take(std::string_view bytes, bool end)
                 resolveHeader(number);
             continue;
         }
-        if (m_layout == Layout::OneColumn && !m_encoder && m_record.Fields.size() == 1) {
-            // One amount a line, UTF-8 out: the row straight from the cell.
-            const std::string_view error = AppendCsvRow(m_record.Fields[0], m_options, m_scratch, m_output);
-            if (!error.empty())
-                refuse(m_record.Line, error);
-        } else {
-            writeRow(m_record.Fields, m_record.Line, m_record.TooLong);
-        }
+        writeRow(m_record.Fields, m_record.Line, m_record.TooLong);
         if (m_output.size() >= (1 << 16) && !Write(m_out, m_output))
             return WriteError(errno);
     }
