@@ -2,6 +2,7 @@
 
 #include "calc/figuretext.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -40,6 +41,20 @@ static_assert([] {
     }
     return true;
 }());
+// Each band's rates and addends in hundredths.
+struct BandInHundredths {
+    std::uint64_t RetainerRate, RetainerAddend, SuccessFeeRate, SuccessFeeAddend;
+};
+constexpr std::array<BandInHundredths, FeeSchedule.size()> BandsInHundredths = [] {
+    std::array<BandInHundredths, FeeSchedule.size()> bands{};
+    for (std::size_t i = 0; i < FeeSchedule.size(); ++i) {
+        const FeeBand& band = FeeSchedule[i];
+        bands[i] = {Scaled(band.RetainerRate, 100), band.RetainerAddend ? Scaled(*band.RetainerAddend, 100) : 0,
+                    Scaled(band.SuccessFeeRate, 100), band.SuccessFeeAddend ? Scaled(*band.SuccessFeeAddend, 100) : 0};
+    }
+    return bands;
+}();
+
 // Amounts below this keep every product below 2^63: 2^44 (17.6 trillion
 // yen) times 16 hundredths, 13 tenths and 11 tenths.
 constexpr double WholeYenLimit = 17'592'186'044'416.0;
@@ -157,17 +172,17 @@ int WriteWholeYenFigures(double amount, bool withTax, const FeeFigures& figures,
     const bool exact = !negative || !band.RetainerAddend;
     // The retainer's and the success fee's sums, in units of 10^-6 of the
     // figure unit, then with the range factors and the tax.
-    const auto sum = [&](double rate, std::optional<double> addend) {
-        return magnitude * Scaled(rate, 100) + (addend ? Scaled(*addend, 100) : 0);
-    };
-    std::uint64_t sums[]
-        = {sum(band.RetainerRate, band.RetainerAddend), sum(band.SuccessFeeRate, band.SuccessFeeAddend)};
+    const BandInHundredths& whole = BandsInHundredths[std::size_t(&band - FeeSchedule.data())];
+    std::uint64_t sums[] = {magnitude * whole.RetainerRate + whole.RetainerAddend,
+                            magnitude * whole.SuccessFeeRate + whole.SuccessFeeAddend};
     int sumScales[] = {2 + UnitDigits, 2 + UnitDigits};
     for (std::size_t k = 0; k < 2; ++k)
         DropFractionZeros(sums[k], sumScales[k]);
     const std::uint64_t tax = withTax ? Scaled(TaxFactor, 10) : 1;
 
     int written = 0;
+    // Unrolled, each figure's row is a constant and the six overlap.
+#pragma GCC unroll 6
     for (std::size_t i = 0; i < FigureCount; ++i) {
         const FigureRow& row = FigureTable[i];
         const double figure = figures.*row.Member;
