@@ -213,6 +213,26 @@ bool CommasAreDigitGroups(const std::vector<std::string_view>& fields)
     return true;
 }
 
+// The tax and the six figure texts after the amount, and the empty error.
+void AppendFigureTexts(const Calculation& calculation, bool withTax, std::string& out)
+{
+    // Through a buffer of known size: appending each short text on its own
+    // costs as much as the calculation.
+    char figures[FigureCount * (FigureTextCapacity + 1) + 8];
+    char* end = figures;
+    *end++ = ',';
+    *end++ = withTax ? '1' : '0';
+    for (const FigureText& text : calculation.Texts) {
+        *end++ = ',';
+        std::memcpy(end, text.Characters.data(), FigureTextCapacity);
+        end += text.Length;
+    }
+    *end++ = ',';
+    for (char c : RowEnd)
+        *end++ = c;
+    out.append(figures, end);
+}
+
 // The error text of bytes that are not text in the encoding.
 std::string_view NotTextErrorIn(TextEncoding encoding)
 {
@@ -244,21 +264,7 @@ std::string_view AppendFigures(std::string_view error, const BatchOptions& optio
                     AppendAscii(amountText, out);
                 else
                     AppendAmount(calculation.Amount, out);
-                // The figures through a buffer of known size: appending each
-                // short text on its own costs as much as the calculation.
-                char figures[FigureCount * (FigureTextCapacity + 1) + 8];
-                char* end = figures;
-                *end++ = ',';
-                *end++ = options.WithTax ? '1' : '0';
-                for (const FigureText& text : calculation.Texts) {
-                    *end++ = ',';
-                    std::memcpy(end, text.Characters.data(), FigureTextCapacity);
-                    end += text.Length;
-                }
-                *end++ = ',';
-                for (char c : RowEnd)
-                    *end++ = c;
-                out.append(figures, end);
+                AppendFigureTexts(calculation, options.WithTax, out);
                 return {};
             } catch (const FeeArithmeticError&) {
                 error = AmountOutOfRangeMessage;
@@ -323,6 +329,22 @@ std::string_view AppendInputCell(std::string_view cell, const BatchOptions& opti
 std::string_view AppendCsvRow(std::string_view cell, const BatchOptions& options, std::u16string& scratch,
                               std::string& out)
 {
+    // Plain digits, most lines of a list, are their own cell, their own
+    // amount as read, and the whole number they write.
+    if (cell.size() <= 15 && !cell.empty() && cell[0] != '0') {
+        std::uint64_t whole = 0;
+        bool digits = true;
+        for (char c : cell) {
+            digits &= c >= '0' && c <= '9';
+            whole = whole * 10 + std::uint64_t(c - '0');
+        }
+        if (digits) {
+            const Calculation calculation = CalculateAmount(double(whole), options.WithTax);
+            out.append(cell).append(1, ',').append(cell);
+            AppendFigureTexts(calculation, options.WithTax, out);
+            return {};
+        }
+    }
     const std::string_view error = AppendInputCell(cell, options, scratch, out);
     return AppendFigures(error, options, scratch, out);
 }
@@ -405,18 +427,17 @@ std::optional<int> Batch::take(std::string_view bytes, bool end)
         Report(ChosenEncodingNotice(m_inputName, EncodingName(TextEncoding::Cp932)), m_messages);
     }
     for (;;) {
-        std::string_view line;
-        std::size_t lineNumber;
-        if (m_layout == Layout::OneColumn && !m_headerPending && !m_encoder
-            && m_reader.nextPlainLine(line, lineNumber)) {
-            // One amount a line, UTF-8 out: the row straight from the line.
-            m_lastLine = lineNumber;
-            const std::string_view error = AppendCsvRow(line, m_options, m_scratch, m_output);
-            if (!error.empty())
-                refuse(lineNumber, error);
-            if (m_output.size() >= (1 << 16) && !Write(m_out, m_output))
+        if (m_layout == Layout::OneColumn && !m_headerPending && !m_encoder) {
+            // One amount a line, UTF-8 out: each row straight from its line.
+            const bool written = m_reader.eachPlainLine([this](std::string_view line, std::size_t lineNumber) {
+                m_lastLine = lineNumber;
+                const std::string_view error = AppendCsvRow(line, m_options, m_scratch, m_output);
+                if (!error.empty())
+                    refuse(lineNumber, error);
+                return m_output.size() < (1 << 16) || Write(m_out, m_output);
+            });
+            if (!written)
                 return WriteError(errno);
-            continue;
         }
         if (!m_reader.next(m_record))
             break;

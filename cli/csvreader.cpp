@@ -4,43 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-// Whether the bytes hold a comma or a carriage return, eight at a time: a
-// byte equal to c is a zero byte of word ^ c, found by the carry of
-// subtracting 1 from each byte (exactly, where no lower byte is one).
-bool HoldsCommaOrReturn(const char* bytes, std::size_t size, const char* bufferEnd)
-{
-    constexpr std::uint64_t Ones = 0x0101'0101'0101'0101, Highs = 0x8080'8080'8080'8080;
-    const auto anyEqual = [](std::uint64_t word, unsigned char c) {
-        const std::uint64_t x = word ^ (Ones * c);
-        return (x - Ones) & ~x & Highs;
-    };
-    std::size_t k = 0;
-    for (std::uint64_t word; k + 8 <= size; k += 8) {
-        std::memcpy(&word, bytes + k, 8);
-        if (anyEqual(word, ',') | anyEqual(word, '\r'))
-            return true;
-    }
-    if (k < size) {
-        // The last bytes in a whole word where the buffer goes on, those
-        // beyond the line made zero (neither).
-        std::uint64_t word = 0;
-        if (std::endian::native == std::endian::little && bytes + k + 8 <= bufferEnd) {
-            std::memcpy(&word, bytes + k, 8);
-            word &= ~std::uint64_t(0) >> (8 * (8 - (size - k)));
-        } else {
-            for (std::size_t i = k; i < size; ++i)
-                word |= std::uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * (i - k));
-        }
-        if (anyEqual(word, ',') | anyEqual(word, '\r'))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 CsvReader::CsvReader(std::size_t maximumRecordBytes)
     : m_maximum(maximumRecordBytes)
 { }
@@ -54,7 +17,8 @@ void CsvReader::compact()
         m_start = 0;
     }
     m_plainEnd = 0;
-    m_quoteAt = 0;
+    // Found again from the start, after the first record (which next reads).
+    m_quoteAt = m_commaAt = m_returnAt = 0;
 }
 
 bool CsvReader::findEnd(std::size_t& end, std::size_t& next)
@@ -228,7 +192,7 @@ bool CsvReader::next(Record& record)
             m_buffer.erase(m_start, m_scanned - m_start);
             m_scanned = m_start;
             m_plainEnd = 0;
-            m_quoteAt = 0;
+            m_quoteAt = m_commaAt = m_returnAt = 0;
         }
         return false;
     }
@@ -247,30 +211,5 @@ bool CsvReader::next(Record& record)
     m_linesInRecord = 0;
     m_skipping = false;
     m_start = m_scanned = next;
-    return true;
-}
-
-bool CsvReader::nextPlainLine(std::string_view& line, std::size_t& lineNumber)
-{
-    if (m_scanned != m_start || m_inQuotes || m_skipping)
-        return false;
-    const char* data = m_buffer.data();
-    const std::size_t size = m_buffer.size();
-    if (m_start >= m_quoteAt) {
-        const void* quote = std::memchr(data + m_start, '"', size - m_start);
-        m_quoteAt = quote ? std::size_t(static_cast<const char*>(quote) - data) : size;
-    }
-    const char* begin = data + m_start;
-    const void* feed = std::memchr(begin, '\n', m_quoteAt - m_start);
-    if (!feed)
-        return false;
-    std::size_t length = std::size_t(static_cast<const char*>(feed) - begin);
-    if (length > 0 && begin[length - 1] == '\r')
-        --length; // CR LF
-    if (length > m_maximum || HoldsCommaOrReturn(begin, length, data + size))
-        return false;
-    line = {begin, length};
-    lineNumber = m_line++;
-    m_start = m_scanned = std::size_t(static_cast<const char*>(feed) - data) + 1;
     return true;
 }

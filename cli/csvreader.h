@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,11 +39,53 @@ public:
     };
     // The next record whose end has been read, or false.
     bool next(Record& record);
-    // The next record when it is a line of one field, with no quote and no
-    // comma, whose end has been read; otherwise false, and next reads it.
-    // Most lines of a list of amounts are, and take no more than a search
-    // for their line feed.
-    bool nextPlainLine(std::string_view& line, std::size_t& lineNumber);
+    // Gives take(line, lineNumber) each next record while it is a line of
+    // one field, with no quote and no comma, whose end has been read; the
+    // record after them is left to next. Most lines of a list of amounts
+    // are such, and cost no more than a search for their line feed. Stops,
+    // false, as soon as take returns false.
+    template<typename Take>
+    bool eachPlainLine(Take take)
+    {
+        if (m_scanned != m_start || m_inQuotes || m_skipping)
+            return true;
+        // In locals: a byte written through take might be taken for one of
+        // the members otherwise, and each read again.
+        const char* data = m_buffer.data();
+        const std::size_t size = m_buffer.size();
+        std::size_t start = m_start, line = m_line;
+        std::size_t quoteAt = m_quoteAt, commaAt = m_commaAt, returnAt = m_returnAt;
+        bool going = true;
+        while (going) {
+            // The next quote, comma and carriage return, each found once for
+            // all the lines before it.
+            const auto nextOf = [&](std::size_t& at, char c) {
+                if (at < start) {
+                    const void* found = std::memchr(data + start, c, size - start);
+                    at = found ? std::size_t(static_cast<const char*>(found) - data) : size;
+                }
+            };
+            nextOf(quoteAt, '"');
+            nextOf(commaAt, ',');
+            nextOf(returnAt, '\r');
+            const void* feed = std::memchr(data + start, '\n', quoteAt - start);
+            if (!feed)
+                break;
+            const std::size_t end = std::size_t(static_cast<const char*>(feed) - data);
+            // A carriage return is the line's end only right before its line feed.
+            if (commaAt < end || returnAt + 1 < end || end - start > m_maximum)
+                break;
+            going = take(std::string_view(data + start, end - start - (returnAt + 1 == end ? 1 : 0)), line);
+            ++line;
+            start = end + 1;
+        }
+        m_start = m_scanned = start;
+        m_line = line;
+        m_quoteAt = quoteAt;
+        m_commaAt = commaAt;
+        m_returnAt = returnAt;
+        return going;
+    }
 
 private:
     void compact();
@@ -58,7 +101,9 @@ private:
     std::size_t m_scanned = 0; // of the next record, so far
     std::size_t m_plainEnd = 0; // the bytes from m_scanned to here hold no quote and no carriage return
     bool m_inQuotes = false; // at m_scanned
-    std::size_t m_quoteAt = 0; // the first quote from m_start on, or the size, when m_start is below it
+    // The first quote, comma and carriage return from m_start on (or the
+    // size), where they are not below m_start.
+    std::size_t m_quoteAt = 0, m_commaAt = 0, m_returnAt = 0;
     bool m_onePlainField = false; // the record found holds no quote, no carriage return and no comma
     bool m_end = false;
     bool m_skipping = false; // the record begun at m_start is too long; its bytes are dropped

@@ -125,11 +125,11 @@ void InputDecoder::decode(std::string_view bytes, bool end, std::string& out)
 void InputDecoder::convert(std::string_view bytes, bool end, std::string& out)
 {
     if (m_encoding == TextEncoding::Detect) {
-        // Eight bytes at a time: this runs over every byte of an ASCII file.
+        // 32 bytes at a time: this runs over every byte of an ASCII file.
         std::size_t ascii = 0;
-        for (std::uint64_t word; ascii + 8 <= bytes.size(); ascii += 8) {
-            std::memcpy(&word, bytes.data() + ascii, 8);
-            if (word & 0x8080'8080'8080'8080)
+        for (std::uint64_t words[4]; ascii + sizeof words <= bytes.size(); ascii += sizeof words) {
+            std::memcpy(words, bytes.data() + ascii, sizeof words);
+            if ((words[0] | words[1] | words[2] | words[3]) & 0x8080'8080'8080'8080)
                 break;
         }
         while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
