@@ -5,6 +5,7 @@
 #include "calc/figuretext.h"
 #include "cli/commandline.h"
 #include "cli/utf8.h"
+#include "words/amountwords.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -154,12 +155,17 @@ std::string_view AppendCsvRow(std::string_view line, bool withTax, std::u16strin
                 *end++ = c;
             out.append(figures, end);
             return {};
+        } catch (const AmountTextError& refused) {
+            // Kept until the next row: the caller reports it at once.
+            static std::string refusal;
+            refusal = AmountRefusalText(refused.refusal());
+            error = refusal;
         } catch (const FeeArithmeticError&) {
             error = TooLargeError;
         }
     }
     out += withTax ? ",1,,,,,,," : ",0,,,,,,,";
-    out += error;
+    AppendField(error, out);
     out += RowEnd;
     return error;
 }
@@ -256,6 +262,9 @@ int RunAmount(std::string_view text, bool withTax, std::FILE* out)
     Calculation calculation;
     try {
         calculation = CalculateAmountText(decoded, withTax);
+    } catch (const AmountTextError& refused) {
+        Report(AmountRefusalText(refused.refusal()));
+        return RefusedStatus;
     } catch (const FeeArithmeticError&) {
         Report(TooLargeError);
         return RefusedStatus;
