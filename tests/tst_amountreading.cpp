@@ -292,7 +292,8 @@ void TestAmountReading::refused_data()
     QTest::newRow("a tab and a right-to-left override inside")
         << QString::fromUtf16(u"1万\t\u202E万") << unread(u"1万万"_s, u"万"_s);
     QTest::newRow("long quotes cut") << u"1万万"_s + QString(40, u'0')
-                                     << unread(u"1万万"_s + QString(27, u'0') + u"…"_s, u"万"_s + QString(29, u'0') + u"…"_s);
+                                     << unread(u"1万万"_s + QString(27, u'0') + u"…"_s,
+                                               u"万"_s + QString(29, u'0') + u"…"_s);
 
     // One digit after a unit, at the end: 5 yen, or 5 of the next place down.
     const auto ambiguous = [](const QString& text, const QString& digit) {

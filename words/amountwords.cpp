@@ -55,7 +55,8 @@ std::string AmountRefusalText(const AmountRefusal& refusal)
     const std::string unread = Quoted(refusal.Unread);
     switch (refusal.Reason) {
     case AmountRefusal::Ambiguous:
-        return text + "の" + unread + "がどの位の数か分からないため、金額として読み取れません。「2万5千」や「2万5円」のように書いて下さい。";
+        return text + "の" + unread
+               + "がどの位の数か分からないため、金額として読み取れません。「2万5千」や「2万5円」のように書いて下さい。";
     case AmountRefusal::Unreadable:
         break;
     }
