@@ -1,6 +1,7 @@
 #include "calc/amountreading.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -30,33 +31,28 @@ bool IsDigit(Character c)
     return c >= '0' && c <= '9';
 }
 
+// The usual text is all ASCII: its characters are looked up.
+constexpr std::array<char, 0x80> AsciiCharacters = [] {
+    std::array<char, 0x80> characters{}; // all Stop
+    for (char digit = '0'; digit <= '9'; ++digit)
+        characters[std::size_t(digit)] = digit;
+    for (char blank : {' ', '\t', '\n', '\0'})
+        characters[std::size_t(blank)] = Blank;
+    for (char same : {'+', '-', Point, Comma})
+        characters[std::size_t(same)] = same;
+    characters['E'] = characters['e'] = ExponentMark;
+    return characters;
+}();
+static_assert(Stop == '\0');
+
 // Japanese input methods type full-width forms and kanji numerals, legal and
 // accounting writing formal numerals, 金, 約 and ▲; pasted text brings
 // blanks of every width and invisible marks, which look like nothing or like
 // a blank and so read as one.
 char NumberCharacter(char16_t unit)
 {
-    if (unit < 0x80) {
-        if (IsDigit(unit))
-            return char(unit);
-        switch (unit) {
-        case u' ':
-        case u'\t':
-        case u'\n':
-        case u'\0':
-            return Blank;
-        case u'+':
-        case u'-':
-        case u'.':
-        case u',':
-            return char(unit);
-        case u'E':
-        case u'e':
-            return ExponentMark;
-        default:
-            return Stop;
-        }
-    }
+    if (unit < 0x80)
+        return AsciiCharacters[unit];
     if (unit >= u'０' && unit <= u'９')
         return char('0' + (unit - u'０'));
     if ((unit >= 0x2000 && unit <= 0x200F) || (unit >= 0x202A && unit <= 0x202F) || (unit >= 0x2060 && unit <= 0x2069))
@@ -366,12 +362,14 @@ ScannedText ScanText(std::u16string_view text)
     ScannedText scanned;
     std::size_t i = 0;
     for (; i < text.size(); ++i) {
-        const char c = NumberCharacter(text[i]);
+        const char16_t unit = text[i];
+        const char c = NumberCharacter(unit);
         if (c == Stop)
             break;
         if (c != Blank)
             scanned.Characters += c;
-        scanned.WrittenForms = scanned.WrittenForms || IsWrittenForm(text[i], c);
+        if (unit >= 0x80 && IsWrittenForm(unit, c))
+            scanned.WrittenForms = true;
     }
     scanned.Stop = i;
     for (; i < text.size(); ++i) {

@@ -16,7 +16,7 @@ std::string AmountRefusalText(const AmountRefusal& refusal);
 // The amount field refuses an edit that would make its text one of these.
 inline constexpr std::string_view AmountTooLongText = "入力欄には100,000文字までしか入力できません。";
 inline constexpr std::string_view BidirectionalControlText
-    = "表示の向きを変える制御文字が含まれているため、貼り付けられません。表示と計算される金額が食い違うおそれがあります"
-      "。";
+    = "表示の向きを変える制御文字を含むため、貼り付けられません。"
+      "表示と計算される金額が食い違うおそれがあります。";
 inline constexpr std::string_view SeveralAmountsText
     = "複数の行またはセルは貼り付けられません。金額を一つだけ入力して下さい。";
