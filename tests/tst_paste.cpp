@@ -32,6 +32,13 @@ namespace {
 
 enum class Route { CtrlV, ContextMenu, Drop, InputMethod };
 
+constexpr std::pair<const char*, Route> Routes[] = {
+    {"Ctrl+V", Route::CtrlV},
+    {"context menu", Route::ContextMenu},
+    {"drop", Route::Drop},
+    {"input method", Route::InputMethod},
+};
+
 constexpr int Limit = AmountField::MaximumLength;
 
 QString Digits(qsizetype characters) { return u"1234567890"_s.repeated(characters / 10 + 1).left(characters); }
@@ -89,6 +96,7 @@ private slots:
 
 private:
     void bring(Route route, const QString& text);
+    void bringAfter(const QString& before, Route route, const QString& text, QStringList& boxes);
     void clickButton(const QString& name);
 
     std::unique_ptr<Form2Fixture> m_form;
@@ -157,6 +165,27 @@ void TestPaste::bring(Route route, const QString& text)
     }
 }
 
+// Brings the text after the field's text, as the route's user would, and
+// answers the boxes that come, keeping their texts.
+void TestPaste::bringAfter(const QString& before, Route route, const QString& text, QStringList& boxes)
+{
+    m_text1->setText(before);
+    m_text1->end(false);
+    m_text1->repaint(); // a drop lands where the user sees the text
+    const auto answer = [&](QWidget* box) {
+        if (auto* messageBox = qobject_cast<QMessageBox*>(box))
+            boxes.append(messageBox->text());
+        PressKey(box, Qt::Key_Return);
+    };
+    const ModalRun run = RunAnsweringModals(
+        [&] {
+            bring(route, text);
+            QCoreApplication::processEvents(); // the box comes once the edit is over
+        },
+        {answer});
+    QVERIFY(!run.forced);
+}
+
 void TestPaste::longText_data()
 {
     QTest::addColumn<Route>("route");
@@ -164,13 +193,7 @@ void TestPaste::longText_data()
     QTest::addColumn<qsizetype>("brought");
     QTest::addColumn<bool>("kept");
 
-    const std::pair<const char*, Route> routes[] = {
-        {"Ctrl+V", Route::CtrlV},
-        {"context menu", Route::ContextMenu},
-        {"drop", Route::Drop},
-        {"input method", Route::InputMethod},
-    };
-    for (const auto& [name, route] : routes) {
+    for (const auto& [name, route] : Routes) {
         const QString amount = u"8000000"_s;
         QTest::addRow("%s: the limit into an empty field", name) << route << QString() << qsizetype(Limit) << true;
         QTest::addRow("%s: filling up to the limit", name) << route << amount << Limit - amount.size() << true;
@@ -189,30 +212,18 @@ void TestPaste::longText()
     QFETCH(qsizetype, brought);
     QFETCH(bool, kept);
 
-    m_text1->setText(before);
-    m_text1->end(false);
-    m_text1->repaint(); // a drop lands where the user sees the text
     const QString text = Digits(brought);
-    QString boxText;
-    const ModalRun run = RunAnsweringModals(
-        [&] {
-            bring(route, text);
-            QCoreApplication::processEvents(); // the box comes once the edit is over
-        },
-        {[&](QWidget* box) {
-            if (auto* messageBox = qobject_cast<QMessageBox*>(box))
-                boxText = messageBox->text();
-            PressKey(box, Qt::Key_Return);
-        }});
-    QVERIFY(!run.forced);
+    QStringList boxes;
+    bringAfter(before, route, text, boxes);
+    if (QTest::currentTestFailed())
+        return;
 
     if (kept) {
-        QCOMPARE(run.opened, 0);
+        QCOMPARE(boxes, QStringList());
         QCOMPARE(m_text1->text().size(), before.size() + text.size());
         QCOMPARE(m_text1->text(), before + text);
     } else {
-        QCOMPARE(run.opened, 1);
-        QCOMPARE(boxText, AmountTooLongMessage);
+        QCOMPARE(boxes, QStringList{AmountTooLongMessage});
         QCOMPARE(m_text1->text(), before);
     }
 }
@@ -246,13 +257,7 @@ void TestPaste::notReadAsShown_data()
     QTest::addColumn<QString>("brought");
     QTest::addColumn<QString>("message");
 
-    const std::pair<const char*, Route> routes[] = {
-        {"Ctrl+V", Route::CtrlV},
-        {"context menu", Route::ContextMenu},
-        {"drop", Route::Drop},
-        {"input method", Route::InputMethod},
-    };
-    for (const auto& [name, route] : routes) {
+    for (const auto& [name, route] : Routes) {
         // Shows 8000, reads 8.
         QTest::addRow("%s: right-to-left override", name)
             << route << QString() << QString::fromUtf16(u"\u202E0008\u202C") << BidirectionalControlMessage;
@@ -279,23 +284,11 @@ void TestPaste::notReadAsShown()
     QFETCH(QString, brought);
     QFETCH(QString, message);
 
-    m_text1->setText(before);
-    m_text1->end(false);
-    m_text1->repaint(); // a drop lands where the user sees the text
-    QString boxText;
-    const ModalRun run = RunAnsweringModals(
-        [&] {
-            bring(route, brought);
-            QCoreApplication::processEvents(); // the box comes once the edit is over
-        },
-        {[&](QWidget* box) {
-            if (auto* messageBox = qobject_cast<QMessageBox*>(box))
-                boxText = messageBox->text();
-            PressKey(box, Qt::Key_Return);
-        }});
-    QVERIFY(!run.forced);
-    QCOMPARE(run.opened, 1);
-    QCOMPARE(boxText, message);
+    QStringList boxes;
+    bringAfter(before, route, brought, boxes);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(boxes, QStringList{message});
     QCOMPARE(m_text1->text(), before);
 }
 
