@@ -35,16 +35,13 @@ struct Form2Fixture {
     }
     QLineEdit* text1() const { return control<QLineEdit>(QStringLiteral("Text1")); }
     QPushButton* button(const QString& name) const { return control<QPushButton>(name); }
-    FixedLabel* figureField(const FigureField& field) const
-    {
-        return control<FixedLabel>(QString::fromUtf16(field.name));
-    }
+    FixedLabel* figureField(const FigureField& field) const { return control<FixedLabel>(field.Name); }
 
     // The six figure texts, in the order the window writes them.
     QStringList figures() const
     {
         QStringList texts;
-        for (const FigureField& field : FigureFields)
+        for (const FigureField& field : FigureFields())
             texts.append(figureField(field)->text());
         return texts;
     }

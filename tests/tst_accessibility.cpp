@@ -61,15 +61,15 @@ void TestAccessibility::windowIsAFrame()
 void TestAccessibility::labelsReadTheirText()
 {
     QStringList valueFields;
-    for (const FigureField& field : FigureFields)
-        valueFields.append(QString::fromUtf16(field.name));
+    for (const FigureField& field : FigureFields())
+        valueFields.append(field.Name);
     for (const Control& control : WindowControls()) {
-        if (control.kind != ControlKind::Label || valueFields.contains(control.name))
+        if (control.Kind != ControlKind::Label || valueFields.contains(control.Name))
             continue;
-        QAccessibleInterface* label = accessible(control.name);
+        QAccessibleInterface* label = accessible(control.Name);
         QVERIFY(label);
         QCOMPARE(label->role(), QAccessible::StaticText);
-        QCOMPARE(label->text(QAccessible::Name), control.text);
+        QCOMPARE(label->text(QAccessible::Name), control.Text);
     }
 }
 
@@ -77,12 +77,12 @@ void TestAccessibility::buttonsReadTheirCaption()
 {
     // A caption's line breaks and runs of blanks are read as one space.
     for (const Control& control : WindowControls()) {
-        if (control.kind != ControlKind::Button)
+        if (control.Kind != ControlKind::Button)
             continue;
-        QAccessibleInterface* button = accessible(control.name);
+        QAccessibleInterface* button = accessible(control.Name);
         QVERIFY(button);
         QCOMPARE(button->role(), QAccessible::Button);
-        QCOMPARE(button->text(QAccessible::Name), control.text.simplified());
+        QCOMPARE(button->text(QAccessible::Name), control.Text.simplified());
     }
 }
 

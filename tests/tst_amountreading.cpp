@@ -314,7 +314,7 @@ void TestAmountReading::refused()
     const AmountReading reading = ReadAmount(View(text));
     QVERIFY(reading.Refused);
     QVERIFY(std::isnan(reading.Amount));
-    QCOMPARE(QString::fromStdString(AmountRefusalText(*reading.Refused)), message);
+    QCOMPARE(QString::fromStdString(AmountRefusalMessage(*reading.Refused)), message);
     QVERIFY_THROWS_EXCEPTION(AmountTextError, ParseAmount(View(text)));
 }
 

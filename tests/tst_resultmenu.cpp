@@ -1,9 +1,9 @@
 // The result as it leaves the window: the window's context menu and what it
 // offers when, the copied figure, the fields' tooltips and the breakdown box.
-#include "calc/breakdown.h"
 #include "form2fixture.h"
 #include "modalhelper.h"
 #include "window/resultmenu.h"
+#include "words/breakdown.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,6 +2,7 @@
 
 #include "window/amountfield.h"
 #include "window/fixedlabel.h"
+#include "window/form2.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -162,13 +163,14 @@ QAccessibleInterface* WindowAccessible(const QString& className, QObject* object
     if (!object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String("Form2"))
+    const auto is = [&className](const QMetaObject& type) { return className == QLatin1String(type.className()); };
+    if (is(Form2::staticMetaObject))
         return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == QLatin1String("FixedLabel"))
+    if (is(FixedLabel::staticMetaObject))
         return new LabelAccessible(static_cast<FixedLabel*>(widget));
-    if (className == QLatin1String("AmountField"))
+    if (is(AmountField::staticMetaObject))
         return new AmountFieldAccessible(static_cast<AmountField*>(widget));
-    if (className == QLatin1String("Announcer"))
+    if (is(Announcer::staticMetaObject))
         return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "guidance/guidance.h"
 #include "window/controls.h"
 #include "words/amountwords.h"
+#include "words/words.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -17,9 +18,9 @@
 
 using namespace Qt::StringLiterals;
 
-const QString AmountTooLongMessage = QString::fromUtf8(AmountTooLongText);
-const QString BidirectionalControlMessage = QString::fromUtf8(BidirectionalControlText);
-const QString SeveralAmountsMessage = QString::fromUtf8(SeveralAmountsText);
+const QString AmountTooLongMessage = QString::fromStdString(TooLongForFieldMessage());
+const QString BidirectionalControlMessage = QString::fromUtf8(BidirectionalPasteMessage);
+const QString SeveralAmountsMessage = QString::fromUtf8(SeveralAmountsPasteMessage);
 
 namespace {
 
@@ -95,9 +96,14 @@ AmountField::Refusal AmountField::RefusalOf(const QString& text)
     return Refusal::None;
 }
 
-AmountField::AmountField(const QString& text, QWidget* parent)
-    : QLineEdit(text, parent)
+AmountField::AmountField(const QString& text, const QFont& font, QWidget* parent)
 {
+    // Empty and without a parent until its font is set, so that it is laid
+    // out neither in the inherited font nor with its text in Qt's default.
+    setFont(font);
+    setParent(parent);
+    setText(text);
+
     // One character past the limit gets in, so that the validator sees the
     // edit overflow and Qt reverts all of it; maxLength alone would keep a cut
     // paste. Bounding the insert also spares a huge paste its undo step per

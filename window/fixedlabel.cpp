@@ -99,9 +99,9 @@ void FixedLabel::paintEvent(QPaintEvent*)
     painter.setClipRect(area);
     painter.setPen(palette().color(foregroundRole()));
     const ShapedText::Lines shaped = m_shaped.lines(m_text, font(), area.width(), DeviceScale(painter), this);
-    const QFontMetricsF metrics(shaped.font, this);
+    const QFontMetricsF metrics(shaped.Font, this);
     qreal baseline = area.top() + metrics.ascent();
-    for (const ShapedLine& line : shaped.lines) {
+    for (const ShapedLine& line : shaped.Lines) {
         qreal x = area.left();
         if (m_alignment & Qt::AlignRight)
             x = area.right() + 1 - line.width();

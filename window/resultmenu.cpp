@@ -1,9 +1,9 @@
 #include "window/resultmenu.h"
 
-#include "calc/breakdown.h"
 #include "guidance/guidance.h"
 #include "window/controls.h"
 #include "window/fixedlabel.h"
+#include "words/breakdown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,18 +24,6 @@ using namespace Qt::StringLiterals;
 const QString CopyFigureText = u"この金額をコピー"_s;
 const QString CopyResultText = u"結果をコピー"_s;
 const QString BreakdownTitle = u"計算の内訳"_s;
-
-namespace {
-
-// The window's fields come in the order of the breakdown's figures.
-static_assert([] {
-    for (std::size_t i = 0; i < FigureKinds.size(); ++i)
-        if (FigureFields[i].figure != FigureKinds[i].Figure)
-            return false;
-    return FigureFields.size() == FigureKinds.size();
-}());
-
-} // namespace
 
 ResultMenu::ResultMenu(QWidget* window, const Fields& fields)
     : QObject(window)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/amountreading.h"
+#include "calc/figuretable.h"
 #include "calc/figuretext.h"
 
 #include <QObject>
@@ -27,8 +28,8 @@ class ResultMenu : public QObject
 {
     Q_OBJECT
 public:
-    using Fields = std::array<FixedLabel*, 6>;
-    // The fields in the order of FigureKinds.
+    using Fields = std::array<FixedLabel*, FigureCount>;
+    // The fields in the order of FigureTable.
     ResultMenu(QWidget* window, const Fields& fields);
 
     // The fields now show the figures of the amount text, read as reading.

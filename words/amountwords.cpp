@@ -49,7 +49,7 @@ std::string Quoted(std::u16string_view text)
 
 } // namespace
 
-std::string AmountRefusalText(const AmountRefusal& refusal)
+std::string AmountRefusalMessage(const AmountRefusal& refusal)
 {
     const std::string text = Quoted(refusal.Text);
     const std::string unread = Quoted(refusal.Unread);
