@@ -359,19 +359,27 @@ struct ScannedText {
 
 ScannedText ScanText(std::u16string_view text)
 {
-    ScannedText scanned;
+    // Locals in the loop: a char written to the string could otherwise be
+    // the flag's byte, and the flag would be stored on every character.
+    std::string characters;
+    bool forms = false;
+    const std::size_t size = text.size();
     std::size_t i = 0;
-    for (; i < text.size(); ++i) {
+    for (; i < size; ++i) {
         const char16_t unit = text[i];
-        const char c = NumberCharacter(unit);
+        char c;
+        if (unit < 0x80) {
+            c = AsciiCharacters[unit];
+        } else {
+            c = NumberCharacter(unit);
+            forms = forms || IsWrittenForm(unit, c);
+        }
         if (c == Stop)
             break;
         if (c != Blank)
-            scanned.Characters += c;
-        if (unit >= 0x80 && IsWrittenForm(unit, c))
-            scanned.WrittenForms = true;
+            characters += c;
     }
-    scanned.Stop = i;
+    ScannedText scanned{std::move(characters), i, forms};
     for (; i < text.size(); ++i) {
         const char c = NumberCharacter(text[i]);
         scanned.ValueAfterStop = scanned.ValueAfterStop || CarriesValue(c);
