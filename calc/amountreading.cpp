@@ -352,9 +352,9 @@ private:
 // the first that no number can hold; and what the text holds anywhere.
 struct ScannedText {
     std::string Characters;
-    std::size_t Stop = 0; // where in the text the characters end
+    std::size_t StopOffset = 0; // where in the text the characters end
     bool WrittenForms = false;
-    bool ValueAfterStop = false; // a digit, numeral or unit from Stop on
+    bool ValueAfterStop = false; // a digit, numeral or unit from StopOffset on
 };
 
 ScannedText ScanText(std::u16string_view text)
@@ -393,7 +393,7 @@ ScannedText ScanText(std::u16string_view text)
 std::size_t TextOffset(std::u16string_view text, const ScannedText& scanned, std::size_t index)
 {
     if (index >= scanned.Characters.size())
-        return scanned.Stop;
+        return scanned.StopOffset;
     std::size_t offset = 0;
     for (std::size_t seen = 0;; ++offset) {
         if (NumberCharacter(text[offset]) != Blank && seen++ == index)
@@ -475,8 +475,10 @@ AmountReading ReadAmount(std::u16string_view text)
             return Refused(text, AmountRefusal::Unreadable, TextOffset(text, scanned, end), last);
         }
     }
-    if (reader.endsInLoneDigit()
-        && (end < scanned.Characters.size() || scanned.Stop == text.size() || text[scanned.Stop] != u'円')) {
+    // "2万5円" says its 5 is yen; "2万5" alone is often 25,000.
+    const bool yenFollows
+        = end == scanned.Characters.size() && scanned.StopOffset < text.size() && text[scanned.StopOffset] == u'円';
+    if (reader.endsInLoneDigit() && !yenFollows) {
         const std::size_t digit = TextOffset(text, scanned, end - 1);
         return Refused(text, AmountRefusal::Ambiguous, digit, digit + 1);
     }

@@ -39,7 +39,7 @@ bool IsBidirectionalControl(QChar c)
     return (c >= u'\u202A' && c <= u'\u202E') || (c >= u'\u2066' && c <= u'\u2069');
 }
 
-// Ends a line or a cell of pasted text, as the reading skips it as a blank.
+// Ends a line or a cell of pasted text.
 bool IsSeparator(QChar c)
 {
     return c == u'\n' || c == u'\r' || c == u'\t' || c == u'\0' || c == QChar::LineSeparator
@@ -57,7 +57,7 @@ public:
 
     State validate(QString& input, int&) const override
     {
-        m_refusal = RefusalOf(input);
+        m_refusal = refusalOf(input);
         return m_refusal == Refusal::None ? Acceptable : Invalid;
     }
 
@@ -74,7 +74,7 @@ private:
     mutable Refusal m_refusal = Refusal::None;
 };
 
-AmountField::Refusal AmountField::RefusalOf(const QString& text)
+AmountField::Refusal AmountField::refusalOf(const QString& text)
 {
     if (text.size() > MaximumLength)
         return Refusal::TooLong;
@@ -162,7 +162,7 @@ AmountField::Refusal AmountField::dropRefusal(const QMimeData* dropped) const
     const QString droppedText = dropped->text();
     if (text().size() + droppedText.size() > MaximumLength)
         return Refusal::TooLong;
-    return RefusalOf(text() + droppedText);
+    return refusalOf(text() + droppedText);
 }
 
 // The program a drag comes from learns from the answers to its moves whether

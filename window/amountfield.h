@@ -40,7 +40,7 @@ protected:
 private:
     enum class Refusal { None, TooLong, Bidirectional, SeveralAmounts };
     class TextValidator;
-    static Refusal RefusalOf(const QString& text);
+    static Refusal refusalOf(const QString& text);
 
     Refusal dropRefusal(const QMimeData* dropped) const;
     void refuse(Refusal refusal);
