@@ -68,10 +68,11 @@ struct Form2Fixture {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         return menu && QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
     }
+    // The item by its text, without the shortcut some items carry after a tab.
     static QAction* menuItem(QMenu* menu, const QString& text)
     {
         for (QAction* action : menu->actions())
-            if (action->text() == text)
+            if (action->text().section(u'\t', 0, 0) == text)
                 return action;
         return nullptr;
     }

@@ -138,8 +138,10 @@ void TestAccessibility::blankFigureIsNotCalculated()
 {
     FixedLabel heading;
     heading.setText(u"標準着手金額"_s);
+    FixedLabel unit;
+    unit.setText(u"万円"_s);
     FixedLabel figure;
-    figure.setValueHeading(&heading, u"万円"_s);
+    figure.setValueHeading(&heading, &unit);
     figure.setText(u"49"_s);
     QCOMPARE(figure.accessibleName(), u"標準着手金額 49万円"_s);
     figure.setText(QString());
@@ -192,7 +194,8 @@ void TestAccessibility::resultIsAnnounced_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("announced");
     QTest::newRow("計算する") << u"Command1"_s << u"標準着手金額 49万円　標準報酬金額 98万円"_s;
-    QTest::newRow("消費税10％加算計算する") << u"Command15"_s << u"標準着手金額 53.9万円　標準報酬金額 107.8万円"_s;
+    QTest::newRow("消費税10％加算計算する")
+        << u"Command15"_s << u"消費税10%加算 標準着手金額 53.9万円　標準報酬金額 107.8万円"_s;
     QTest::newRow("抹消する") << u"Command2"_s << u"標準着手金額 0万円　標準報酬金額 0万円"_s;
 }
 

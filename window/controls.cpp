@@ -76,9 +76,11 @@ Control Input(const QString& name, int left, int top, int width, int height, Con
     return input;
 }
 
-Control Unit(const QString& name, int left, int top, int width, int height)
+Control Unit(FigureKey key, const QString& name, int left, int top, int width, int height)
 {
-    return Label(name, left, top, width, height, Bold(12), FigureUnitText);
+    Control unit = Label(name, left, top, width, height, Bold(12), FigureUnitText);
+    unit.UnitOf = key;
+    return unit;
 }
 
 QList<Control> MakeControls()
@@ -111,22 +113,22 @@ QList<Control> MakeControls()
         // The six figures, their headings and units
         Figure(FigureKey::StandardRetainer, u"Label5"_s, 840, 2640, 2295, 495),
         Heading(FigureKey::StandardRetainer, u"Label3"_s, 840, 2040, 1935, 375, Bold(14.25), Navy),
-        Unit(u"円"_s, 3480, 2880, 855, 255),
+        Unit(FigureKey::StandardRetainer, u"円"_s, 3480, 2880, 855, 255),
         Figure(FigureKey::StandardSuccessFee, u"Label6"_s, 5040, 2640, 1935, 495),
         Heading(FigureKey::StandardSuccessFee, u"Label4"_s, 5040, 2040, 1935, 375, Bold(14.25), Navy),
-        Unit(u"Label7"_s, 7440, 3000, 735, 255),
+        Unit(FigureKey::StandardSuccessFee, u"Label7"_s, 7440, 3000, 735, 255),
         Figure(FigureKey::MinimumRetainer, u"Label11"_s, 840, 4200, 2295, 375),
         Heading(FigureKey::MinimumRetainer, u"Label9"_s, 840, 3600, 2055, 375, Bold(12)),
-        Unit(u"Label17"_s, 3360, 4320, 735, 255),
+        Unit(FigureKey::MinimumRetainer, u"Label17"_s, 3360, 4320, 735, 255),
         Figure(FigureKey::MinimumSuccessFee, u"Label12"_s, 5040, 4200, 1935, 375),
         Heading(FigureKey::MinimumSuccessFee, u"Label10"_s, 5040, 3600, 1935, 375, Bold(12)),
-        Unit(u"Label18"_s, 7440, 4320, 615, 375),
+        Unit(FigureKey::MinimumSuccessFee, u"Label18"_s, 7440, 4320, 615, 375),
         Figure(FigureKey::MaximumRetainer, u"Label15"_s, 840, 5640, 2295, 375),
         Heading(FigureKey::MaximumRetainer, u"Label13"_s, 840, 4920, 1935, 375, Bold(12)),
-        Unit(u"Label19"_s, 3480, 5640, 975, 375),
+        Unit(FigureKey::MaximumRetainer, u"Label19"_s, 3480, 5640, 975, 375),
         Figure(FigureKey::MaximumSuccessFee, u"Label16"_s, 5040, 5640, 1935, 495),
         Heading(FigureKey::MaximumSuccessFee, u"Label14"_s, 5040, 4920, 1815, 255, Bold(12)),
-        Unit(u"Label21"_s, 7320, 5760, 735, 375),
+        Unit(FigureKey::MaximumSuccessFee, u"Label21"_s, 7320, 5760, 735, 375),
 
         // Headline, hints, notes and blocks
         Label(u"Label1"_s, 0, 120, 11055, 10935, Bold(12),

@@ -38,6 +38,7 @@ struct Control {
     ClickHandler Click = nullptr; // buttons only
     std::optional<FigureKey> Shows = {}; // a figure field: the figure it shows
     std::optional<FigureKey> Heads = {}; // a figure's heading: the figure it heads
+    std::optional<FigureKey> UnitOf = {}; // a figure's unit label: the figure it follows
 };
 
 // Each figure's field and the label that heads it, in the order of

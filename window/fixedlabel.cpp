@@ -45,11 +45,12 @@ void FixedLabel::setAlignment(Qt::Alignment alignment)
     update();
 }
 
-void FixedLabel::setValueHeading(FixedLabel* heading, const QString& unit)
+void FixedLabel::setValueHeading(FixedLabel* heading, FixedLabel* unit)
 {
     m_heading = heading;
     m_unit = unit;
     heading->m_labelFor = this;
+    unit->m_unitOf = this;
     updateAccessibleText();
 }
 
@@ -60,7 +61,7 @@ void FixedLabel::updateAccessibleText()
     else if (m_fullText.isEmpty())
         setAccessibleName(m_heading->text() + u' ' + NotCalculatedText);
     else
-        setAccessibleName(m_heading->text() + u' ' + m_fullText + m_unit);
+        setAccessibleName(m_heading->text() + u' ' + m_fullText + m_unit->text());
 }
 
 QRect FixedLabel::textRect() const

@@ -16,6 +16,7 @@
 #include "window/printwindow.h"
 #include "window/resultmenu.h"
 #include "window/wrappingbutton.h"
+#include "words/words.h"
 
 #include <QApplication>
 #include <QHash>
@@ -139,6 +140,7 @@ void Form2::createControls()
     // Names are looked up here only, while the window is made.
     QHash<QString, QWidget*> byName;
     std::array<FixedLabel*, FigureCount> headings{};
+    std::array<FixedLabel*, FigureCount> units{};
     for (const Control& control : WindowControls()) {
         QWidget* widget = CreateControl(control, this);
         m_controls.append(widget);
@@ -151,6 +153,8 @@ void Form2::createControls()
             m_figureFields.at(FigureIndex(*control.Shows)) = static_cast<FixedLabel*>(widget);
         if (control.Heads)
             headings.at(FigureIndex(*control.Heads)) = static_cast<FixedLabel*>(widget);
+        if (control.UnitOf)
+            units.at(FigureIndex(*control.UnitOf)) = static_cast<FixedLabel*>(widget);
     }
     const auto built = [&byName](const QString& name) {
         QWidget* widget = byName.value(name);
@@ -171,13 +175,13 @@ void Form2::createControls()
     m_text1 = static_cast<AmountField*>(built(u"Text1"_s));
     m_command4 = static_cast<QPushButton*>(built(u"Command4"_s));
     for (std::size_t i = 0; i < FigureCount; ++i) {
-        if (!m_figureFields[i] || !headings[i])
-            qFatal("no field or heading for figure %zu in the window's table", i);
-        m_figureFields[i]->setValueHeading(headings[i], FigureUnitText);
+        if (!m_figureFields[i] || !headings[i] || !units[i])
+            qFatal("no field, heading or unit for figure %zu in the window's table", i);
+        m_figureFields[i]->setValueHeading(headings[i], units[i]);
     }
     m_announcer = CreateAnnouncer(this);
     m_text1->setFocus();
-    m_result = new ResultMenu(this, m_figureFields);
+    m_result = new ResultMenu(this, m_text1, m_figureFields);
 }
 
 void Form2::calculate(bool withTax)
@@ -199,19 +203,22 @@ void Form2::calculate(bool withTax)
     for (std::size_t i = 0; i < FigureCount; ++i)
         ShowFigure(m_figureFields[i], calculation.Figures.*FigureTable[i].Member, calculation.Texts[i]);
     m_result->show(typed, reading, withTax);
-    announceStandardFigures();
+    announceStandardFigures(withTax);
 }
 
 // The focus stays on the button, so a screen reader would say nothing of
-// the result; it is told the two standard figures.
-void Form2::announceStandardFigures()
+// the result; it is told the two standard figures, and whether they include
+// tax, which their names do not say.
+void Form2::announceStandardFigures(bool withTax)
 {
     QStringList standard;
     for (std::size_t i = 0; i < FigureCount; ++i) {
         if (!FigureTable[i].RangeFactor)
             standard.append(m_figureFields[i]->accessibleName());
     }
-    Announce(m_announcer, standard.join(u'　'));
+    const QString figures = standard.join(u'　');
+    Announce(m_announcer,
+             withTax ? QString::fromUtf8(WithTaxWords.data(), WithTaxWords.size()) + u' ' + figures : figures);
 }
 
 void Form2::command1Click() { calculate(false); }
@@ -225,7 +232,7 @@ void Form2::command2Click()
     for (FixedLabel* field : m_figureFields)
         field->setText(zero);
     m_result->forget();
-    announceStandardFigures();
+    announceStandardFigures(false);
 }
 
 void Form2::command4Click()

@@ -41,7 +41,7 @@ public:
 private:
     void createControls();
     void calculate(bool withTax);
-    void announceStandardFigures();
+    void announceStandardFigures(bool withTax);
 
     // Set once, as the controls are made.
     QList<QWidget*> m_controls;

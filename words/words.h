@@ -11,6 +11,8 @@
 inline constexpr std::string_view FigureUnitWord = "万円";
 // The unit of an amount.
 inline constexpr std::string_view YenWord = "円";
+// Said of figures that include the 10 % consumption tax.
+inline constexpr std::string_view WithTaxWords = "消費税10%加算";
 
 // The heading the window and the command line give the amount.
 inline constexpr std::string_view AmountHeading = "経済的利益の金額";
