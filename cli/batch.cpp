@@ -6,6 +6,7 @@
 #include "cli/commandline.h"
 #include "cli/csvreader.h"
 #include "cli/utf8.h"
+#include "words/amountwords.h"
 #include "words/batchwords.h"
 #include "words/words.h"
 
@@ -173,7 +174,11 @@ bool ReadsNoNumber(std::u16string_view text, double amount)
 bool HoldsNumber(std::string_view cell, std::u16string& scratch)
 {
     DecodeUtf8(cell, scratch);
-    return !ReadsNoNumber(scratch, ParseAmount(scratch));
+    try {
+        return !ReadsNoNumber(scratch, ParseAmount(scratch));
+    } catch (const AmountTextError&) {
+        return true; // digits or units, refused as an amount
+    }
 }
 
 std::string_view Trimmed(std::string_view cell)
@@ -233,6 +238,15 @@ void AppendFigureTexts(const Calculation& calculation, bool withTax, std::string
     out.append(figures, end);
 }
 
+// The words of an amount text refused, kept until the next refusal: the
+// caller reports them at once.
+std::string_view RefusalMessage(const AmountTextError& refused)
+{
+    static std::string message;
+    message = AmountRefusalMessage(refused.refusal());
+    return message;
+}
+
 // The error text of bytes that are not text in the encoding.
 std::string_view NotTextErrorIn(TextEncoding encoding)
 {
@@ -252,8 +266,15 @@ std::string_view AppendFigures(std::string_view error, const BatchOptions& optio
                                std::string& out)
 {
     out += ',';
+    double amount = 0;
     if (error.empty()) {
-        const double amount = ParseAmount(amountText);
+        try {
+            amount = ParseAmount(amountText);
+        } catch (const AmountTextError& refused) {
+            error = RefusalMessage(refused);
+        }
+    }
+    if (error.empty()) {
         if (!options.ZeroForText && ReadsNoNumber(amountText, amount)) {
             error = NoNumberError;
         } else {
@@ -271,7 +292,8 @@ std::string_view AppendFigures(std::string_view error, const BatchOptions& optio
             }
         }
     }
-    out += options.WithTax ? ",1,,,,,,," : ",0,,,,,,,";
+    out += options.WithTax ? ",1," : ",0,";
+    out.append(FigureCount, ',');
     AppendCell(error, out);
     out += RowEnd;
     return error;
@@ -609,8 +631,15 @@ void Batch::writeRow(const std::vector<std::string_view>& fields, std::size_t li
             cell = m_joined;
         }
         error = AppendInputCell(cell, options, m_scratch, out);
-        if (error.empty() && !CommasAreDigitGroups(fields))
+        if (error.empty() && !CommasAreDigitGroups(fields)) {
+            // A text the reading refuses is refused for that first.
             error = NotDigitGroupsError;
+            try {
+                ParseAmount(m_scratch);
+            } catch (const AmountTextError& refused) {
+                error = RefusalMessage(refused);
+            }
+        }
     } else {
         // The input's cells, as many as line 1 has.
         if (tooLong)
@@ -725,6 +754,9 @@ int RunAmount(std::string_view text, bool withTax, std::FILE* out)
     Calculation calculation;
     try {
         calculation = CalculateAmountText(decoded, withTax);
+    } catch (const AmountTextError& refused) {
+        Report(AmountRefusalMessage(refused.refusal()));
+        return RefusedStatus;
     } catch (const FeeArithmeticError&) {
         Report(AmountOutOfRangeMessage);
         return RefusedStatus;
