@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include "calc/calculation.h"
+#include "calc/exactfigures.h"
 #include "calc/figuretable.h"
 #include "calc/figuretext.h"
 #include "cli/commandline.h"
@@ -359,6 +360,26 @@ std::string_view AppendCsvRow(std::string_view cell, const BatchOptions& options
         for (char c : cell) {
             digits &= c >= '0' && c <= '9';
             whole = whole * 10 + std::uint64_t(c - '0');
+        }
+        if (digits && IsWholeYen(double(whole))) {
+            // The row in one piece, the figures written in place.
+            const double amount = double(whole);
+            const FeeFigures figures = CalculateFees(amount, options.WithTax);
+            char row[2 * 15 + 3 + FigureCount * (FigureTextCapacity + 1) + 8];
+            char* end = row;
+            std::memcpy(end, cell.data(), cell.size());
+            end += cell.size();
+            *end++ = ',';
+            std::memcpy(end, cell.data(), cell.size());
+            end += cell.size();
+            *end++ = ',';
+            *end++ = options.WithTax ? '1' : '0';
+            end = WriteWholeYenFigures(amount, options.WithTax, figures, ',', end);
+            *end++ = ',';
+            *end++ = RowEnd[0];
+            *end++ = RowEnd[1];
+            out.append(row, end);
+            return {};
         }
         if (digits) {
             const Calculation calculation = CalculateAmount(double(whole), options.WithTax);
