@@ -75,18 +75,20 @@ constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1
 constexpr double HalfUnits[]
     = {5e-16, 5e-15, 5e-14, 5e-13, 5e-12, 5e-11, 5e-10, 5e-9, 5e-8, 5e-7, 5e-6, 5e-5, 5e-4, 5e-3, 5e-2, 5e-1};
 
-// The eight digits of x below 10^8 as the bytes of a number, first digit
-// lowest, each the digit's value (not yet its character), each step on
-// every digit at once (x86 stores its lowest byte first): halves of four
-// digits, pairs, then digits, in lanes of 32, 16 and 8 bits. 10486 / 2^20
-// divides by 100 below 10^4, 103 / 2^10 by 10 below 100.
+// The four digits of each number below 10^4 as the bytes of a number, first
+// digit lowest (x86 stores its lowest byte first), each the digit's value,
+// not yet its character: 40 KB, a conversion in two loads.
+constexpr std::array<std::uint32_t, 10'000> FourDigitValues = [] {
+    std::array<std::uint32_t, 10'000> values{};
+    for (std::uint32_t x = 0; x < values.size(); ++x)
+        values[x] = x / 1000 | (x / 100 % 10) << 8 | (x / 10 % 10) << 16 | (x % 10) << 24;
+    return values;
+}();
+
+// The eight digits of x below 10^8 in the same way.
 std::uint64_t EightDigitValues(std::uint32_t x)
 {
-    std::uint64_t v = x / 10'000 | std::uint64_t(x % 10'000) << 32;
-    const std::uint64_t hundreds = (v * 10'486 >> 20) & 0x0000'007F'0000'007F;
-    v = hundreds | (v - hundreds * 100) << 16;
-    const std::uint64_t tens = (v * 103 >> 10) & 0x000F'000F'000F'000F;
-    return tens | (v - tens * 10) << 8;
+    return FourDigitValues[x / 10'000] | std::uint64_t(FourDigitValues[x % 10'000]) << 32;
 }
 constexpr std::uint64_t EightZeros = 0x3030'3030'3030'3030;
 
