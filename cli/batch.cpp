@@ -355,22 +355,24 @@ std::string_view AppendCsvRow(std::string_view cell, const BatchOptions& options
     // Plain digits, most lines of a list, are their own cell, their own
     // amount as read, and the whole number they write.
     if (cell.size() <= 15 && !cell.empty() && cell[0] != '0') {
+        // The row in one piece: the cell copied as it is read, again as the
+        // amount, sixteen bytes at once, then the figures written in place.
+        char row[2 * 16 + 2 + FigureCount * (FigureTextCapacity + 1) + 8];
+        std::memset(row, 0, 16);
         std::uint64_t whole = 0;
         bool digits = true;
-        for (char c : cell) {
+        for (std::size_t i = 0; i < cell.size(); ++i) {
+            const char c = cell[i];
+            row[i] = c;
             digits &= c >= '0' && c <= '9';
             whole = whole * 10 + std::uint64_t(c - '0');
         }
-        if (digits && IsWholeYen(double(whole))) {
-            // The row in one piece, the figures written in place.
+        if (digits && double(whole) < WholeYenLimit) {
             const double amount = double(whole);
             const FeeFigures figures = CalculateFees(amount, options.WithTax);
-            char row[2 * 15 + 3 + FigureCount * (FigureTextCapacity + 1) + 8];
-            char* end = row;
-            std::memcpy(end, cell.data(), cell.size());
-            end += cell.size();
+            char* end = row + cell.size();
             *end++ = ',';
-            std::memcpy(end, cell.data(), cell.size());
+            std::memcpy(end, row, 16);
             end += cell.size();
             *end++ = ',';
             *end++ = options.WithTax ? '1' : '0';
