@@ -74,6 +74,13 @@ constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1
 // digit of a value of d digits, in units of its last digit.
 constexpr double HalfUnits[]
     = {5e-16, 5e-15, 5e-14, 5e-13, 5e-12, 5e-11, 5e-10, 5e-9, 5e-8, 5e-7, 5e-6, 5e-5, 5e-4, 5e-3, 5e-2, 5e-1};
+// Each a little less, for the error of the test itself.
+constexpr std::array<double, std::size(HalfUnits)> HalfUnitsBelow = [] {
+    std::array<double, std::size(HalfUnits)> below{};
+    for (std::size_t d = 0; d < below.size(); ++d)
+        below[d] = 0.999 * HalfUnits[d];
+    return below;
+}();
 
 // The four digits of each number below 10^4 as the bytes of a number, first
 // digit lowest (x86 stores its lowest byte first), each the digit's value,
@@ -120,8 +127,8 @@ template<int Scale>
         return nullptr;
     const double exactUnits = double(std::int64_t(units));
     const double scaled = std::fabs(figure) * PowersOfTen[Scale];
-    const double half = HalfUnits[digits - (units == IntegerPowersOfTen[std::size_t(digits - 1)])];
-    if (!(std::fabs(scaled - exactUnits) + exactUnits * 0x1p-52 < 0.999 * half))
+    const double half = HalfUnitsBelow[std::size_t(digits - (units == IntegerPowersOfTen[std::size_t(digits - 1)]))];
+    if (!(std::fabs(scaled - exactUnits) + exactUnits * 0x1p-52 < half))
         return nullptr;
 
     if constexpr (std::endian::native != std::endian::little)
