@@ -29,6 +29,10 @@ constexpr std::string_view ProgramName = "feecalc";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view RowEnd = "\r\n";
 
+// Rows are written to a file in pieces of this size: the kernel takes one
+// write of 1 MiB in far less time than sixteen of 64 KiB.
+constexpr std::size_t OutputPiece = 1 << 20;
+
 // A line can hold no more UTF-16 units than bytes nor fewer than a third of
 // them: a line this long in bytes is refused without decoding it.
 constexpr std::size_t MaximumLineBytes = 3 * MaximumAmountTextLength;
@@ -479,7 +483,7 @@ std::optional<int> Batch::take(std::string_view bytes, bool end)
                 const std::string_view error = AppendCsvRow(line, m_options, m_scratch, m_output);
                 if (!error.empty())
                     refuse(lineNumber, error);
-                return m_output.size() < (1 << 16) || Write(m_out, m_output);
+                return m_output.size() < OutputPiece || Write(m_out, m_output);
             });
             if (!written)
                 return WriteError(errno);
@@ -502,7 +506,7 @@ std::optional<int> Batch::take(std::string_view bytes, bool end)
             continue;
         }
         writeRow(m_record.Fields, m_record.Line, m_record.TooLong);
-        if (m_output.size() >= (1 << 16) && !Write(m_out, m_output))
+        if (m_output.size() >= OutputPiece && !Write(m_out, m_output))
             return WriteError(errno);
     }
     if (end && m_headerPending)
