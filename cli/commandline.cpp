@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view Usage = R"(Usage: feecalc [--help | --version]
        feecalc --amount TEXT [--tax]
        feecalc --batch FILE [--tax] [--bom]
+       feecalc --estimate FILE.feeestimate --pdf OUT.pdf
 Attorneys' fee calculator of the former fee standard, article 16.
 With no options, opens the calculator window.
 
@@ -29,6 +30,10 @@ Options:
                  amount as read, tax 0 or 1, the six figures, an error text.
                  A refused line keeps its row, with empty figures. Needs no
                  display.
+  --estimate FILE --pdf OUT.pdf
+                 Write the fee estimate (報酬見積書) of FILE, a .feeestimate
+                 file saved by the window (docs/ESTIMATE.md), as a PDF to
+                 OUT.pdf. Needs no display.
   --tax          With --amount or --batch: add 10 % consumption tax.
   --bom          With --batch: begin the CSV with a UTF-8 byte order mark,
                  which Microsoft Excel needs to read it as UTF-8;

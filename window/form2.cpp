@@ -10,12 +10,15 @@
 #include "window/amountfield.h"
 #include "window/controls.h"
 #include "window/errorreport.h"
+#include "window/estimatedialog.h"
 #include "window/fixedlabel.h"
 #include "window/installedface.h"
 #include "window/printwindow.h"
 #include "window/resultmenu.h"
 #include "window/wrappingbutton.h"
+#include "words/estimatewords.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHash>
 #include <QLocale>
@@ -179,6 +182,12 @@ void Form2::createControls()
     m_announcer = CreateAnnouncer(this);
     m_text1->setFocus();
     m_result = new ResultMenu(this, m_figureFields);
+    auto* estimate = new QAction(QString::fromUtf8(EstimateMenuWord.data(), EstimateMenuWord.size()), this);
+    estimate->setShortcut(Qt::CTRL | Qt::Key_E);
+    estimate->setShortcutContext(Qt::WindowShortcut);
+    connect(estimate, &QAction::triggered, this, [this] { RunReportingErrors(this, [this] { openEstimate(); }); });
+    addAction(estimate);
+    m_result->addAfterResult(estimate);
 }
 
 void Form2::calculate(bool withTax)
@@ -200,6 +209,8 @@ void Form2::calculate(bool withTax)
     for (std::size_t i = 0; i < FigureFields.size(); ++i)
         ShowFigure(m_figureFields[i], calculation.figures.*FigureFields[i].figure, calculation.texts[i]);
     m_result->show(typed, reading, withTax);
+    m_lastTyped = typed;
+    m_lastWithTax = withTax;
     announceStandardFigures();
 }
 
@@ -214,6 +225,13 @@ void Form2::announceStandardFigures()
             standard.append(m_figureFields[i]->accessibleName());
     }
     Announce(m_announcer, standard.join(u'　'));
+}
+
+void Form2::openEstimate()
+{
+    // Before any calculation, the amount as it stands in the field.
+    EstimateDialog dialog(NewEstimate(m_lastTyped.isNull() ? m_text1->text() : m_lastTyped, m_lastWithTax), this);
+    dialog.exec();
 }
 
 void Form2::command1Click() { calculate(false); }

@@ -88,6 +88,10 @@ void ResultMenu::openMenu(const QPoint& position)
     copyFigure->setEnabled(m_shown && figure);
     menu->addAction(m_copyResult);
     menu->addAction(BreakdownTitle, this, &ResultMenu::showBreakdown)->setEnabled(m_shown.has_value());
+    if (m_more) {
+        menu->addSeparator();
+        menu->addAction(m_more);
+    }
     menu->popup(m_window->mapToGlobal(position));
 }
 

@@ -35,6 +35,8 @@ public:
     void show(const QString& typed, const AmountReading& reading, bool withTax);
     // The fields show no result.
     void forget();
+    // An item of the window's own, offered after the result's.
+    void addAfterResult(QAction* action) { m_more = action; }
 
 private:
     void openMenu(const QPoint& position);
@@ -49,5 +51,6 @@ private:
     QWidget* m_window;
     Fields m_fields;
     QAction* m_copyResult;
+    QAction* m_more = nullptr;
     std::optional<Shown> m_shown;
 };
