@@ -143,8 +143,8 @@ void DrawPage(QPainter& painter, const Estimate& estimate)
     y += 150 + 60;
 
     // The table.
-    const double itemWidth = 480;
-    const double amountWidth = 330;
+    const double itemWidth = 600;
+    const double amountWidth = 300;
     const double basisWidth = Right - Left - itemWidth - amountWidth;
     const double pad = 18;
     // A total's words take the item and basis columns together.
@@ -190,7 +190,9 @@ void DrawPage(QPainter& painter, const Estimate& estimate)
         painter.setPen(QPen(Rule, 1.5));
         painter.drawRect(QRectF(Left, y, Right - Left, notesHeight + 40));
         pen.text(QRectF(Left + 20, y + 20, Right - Left - 40, notesHeight), estimate.Notes, small);
+        y += notesHeight + 40;
     }
+    pen.text(QRectF(Left, y + 30, Right - Left, 60), Words(EndWord), body, Qt::AlignRight | Qt::AlignTop);
 }
 
 QString PdfSubject(const Estimate& estimate)

@@ -26,6 +26,8 @@ inline constexpr std::string_view CostTaxLineWord = "実費等の消費税（10%
 inline constexpr std::string_view AtEngagementWord = "ご依頼時にお支払いいただく額";
 inline constexpr std::string_view AtEndWord = "事件終了時にお支払いいただく額（見込み）";
 inline constexpr std::string_view NotesHeading = "備考";
+// Closes the document, as a formal letter does.
+inline constexpr std::string_view EndWord = "以上";
 inline constexpr std::string_view TaxableWord = "課税";
 inline constexpr std::string_view NotTaxableWord = "非課税";
 inline constexpr std::string_view RegistrationWord = "登録番号";

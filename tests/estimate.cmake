@@ -1,0 +1,6 @@
+# The fee estimate: its PDF read back with the poppler tools, its page
+# against a reference, its file, and its dialog through the keyboard.
+fee_add_qt_test(tst_estimate_pdf SOURCES tst_estimate_pdf.cpp LIBS feecalc_estimate)
+target_compile_definitions(tst_estimate_pdf PRIVATE
+  FEE_PROGRAM="$<TARGET_FILE:feecalc>" FEE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(tst_estimate_pdf feecalc)
