@@ -4,3 +4,5 @@ fee_add_qt_test(tst_estimate_pdf SOURCES tst_estimate_pdf.cpp LIBS feecalc_estim
 target_compile_definitions(tst_estimate_pdf PRIVATE
   FEE_PROGRAM="$<TARGET_FILE:feecalc>" FEE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(tst_estimate_pdf feecalc)
+fee_add_qt_test(tst_estimate_dialog SOURCES tst_estimate_dialog.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
+target_compile_definitions(tst_estimate_dialog PRIVATE FEE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -75,7 +75,8 @@ Estimate Litigation()
     estimate.BenefitBasis = u"請求額"_s;
     estimate.WithTax = true;
     estimate.Costs = {{u"訴状の収入印紙"_s, 50000, false}, {u"郵便切手"_s, 6000, false}, {u"日当"_s, 30000, true}};
-    estimate.Office = {u"丙川法律事務所"_s, u"乙山次郎"_s, u"東京都千代田区〇〇町1丁目2番3号"_s, u"03-0000-0000"_s, u"第00000号"_s};
+    estimate.Office
+        = {u"丙川法律事務所"_s, u"乙山次郎"_s, u"東京都千代田区〇〇町1丁目2番3号"_s, u"03-0000-0000"_s, u"第00000号"_s};
     return estimate;
 }
 
@@ -104,12 +105,14 @@ private slots:
         QTest::addColumn<Estimate>("estimate");
         QTest::addColumn<QStringList>("words");
         QTest::newRow("litigation with tax and costs")
-            << Litigation() << QStringList{u"丁田三郎　様"_s, u"令和9年1月2日"_s, u"訴訟事件"_s, u"訴状の収入印紙"_s,
-                                           u"日当"_s, u"消費税（10%）"_s, u"実費等の消費税（10%）"_s};
+            << Litigation()
+            << QStringList{u"丁田三郎　様"_s,  u"令和9年1月2日"_s,        u"訴訟事件"_s, u"訴状の収入印紙"_s, u"日当"_s,
+                           u"消費税（10%）"_s, u"実費等の消費税（10%）"_s};
         Estimate mediation = LoadEstimate(ExampleFile);
         QTest::newRow("mediation with the reduction and withholding")
-            << mediation << QStringList{u"甲野商事株式会社　御中"_s, u"2027年1月2日"_s, u"調停事件"_s,
-                                        u"2/3（減額）"_s, u"源泉徴収税額"_s, u"丙川法律事務所"_s};
+            << mediation
+            << QStringList{u"甲野商事株式会社　御中"_s, u"2027年1月2日"_s,  u"調停事件"_s, u"2/3（減額）"_s,
+                           u"源泉徴収税額"_s,           u"丙川法律事務所"_s};
         QTest::newRow("payment demand below its minimum")
             << DemandBelowMinimum() << QStringList{u"戊井商店　御中"_s, u"督促手続事件"_s, u"最低額"_s};
     }
@@ -207,8 +210,7 @@ private slots:
         QTest::newRow("not an estimate") << QByteArray("{\"version\": 1}") << u"形式名"_s;
         QTest::newRow("unknown kind") << QByteArray(good).replace("\"mediation\"", "\"divorce\"") << u"kind"_s;
         QTest::newRow("percent out of range")
-            << QByteArray(good).replace("\"retainerPercent\": 100", "\"retainerPercent\": 150")
-            << u"retainerPercent"_s;
+            << QByteArray(good).replace("\"retainerPercent\": 100", "\"retainerPercent\": 150") << u"retainerPercent"_s;
         QTest::newRow("bad date") << QByteArray(good).replace("2027-01-02", "2027-13-02") << u"date"_s;
     }
     // Refused as a whole, clearly, by the window's file reading and by the

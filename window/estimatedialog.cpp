@@ -231,11 +231,10 @@ void EstimateDialog::createFields()
     row(TelephoneLabel, m_telephone = new QLineEdit);
     row(RegistrationLabel, m_registration = new QLineEdit);
 
-    // The totals, reached by Tab and read as one text.
-    m_totals = new QLabel;
-    m_totals->setWordWrap(true);
-    m_totals->setFocusPolicy(Qt::TabFocus);
-    m_totals->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    // The totals, reached by Tab and read, by line, word or character, as
+    // any text field.
+    m_totals = new QLineEdit;
+    m_totals->setReadOnly(true);
     row(TotalsLabel, m_totals);
 
     auto* actions = new QHBoxLayout;
@@ -401,7 +400,7 @@ void EstimateDialog::changed()
     }
     if (totals != m_totals->text()) {
         m_totals->setText(totals);
-        m_totals->setAccessibleName(Words(TotalsLabel) + u' ' + totals);
+        m_totals->setCursorPosition(0);
     }
 }
 

@@ -8,7 +8,6 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -79,7 +78,7 @@ private:
     QLineEdit* m_address;
     QLineEdit* m_telephone;
     QLineEdit* m_registration;
-    QLabel* m_totals;
+    QLineEdit* m_totals;
     EstimatePreview* m_preview;
     QWidget* m_announcer;
     bool m_filling = false;
