@@ -27,13 +27,14 @@ const QStringList PageFaces
     = {u"IPAPGothic"_s, u"IPAexGothic"_s, u"VL PGothic"_s, u"TakaoPGothic"_s, u"Noto Sans CJK JP"_s, u"IPAGothic"_s};
 
 // A font of the given height in points, in the page's units; unhinted, so
-// that the text is laid out alike at every resolution.
-QFont PageFont(double points, bool bold = false)
+// that the text is laid out alike at every resolution. Never bold: the
+// Japanese faces have no bold, and Qt's made-up bold shows on screen but
+// not in its PDF; size and shading set the headings apart.
+QFont PageFont(double points)
 {
     QFont font;
     font.setFamilies(PageFaces);
     font.setPixelSize(qRound(points * 25.4 / 72 * Unit));
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     return font;
@@ -79,7 +80,7 @@ void DrawPage(QPainter& painter, const Estimate& estimate)
     painter.fillRect(QRectF(0, 0, Width, Height), Qt::white);
 
     // The title, with the rule under it that a formal estimate has.
-    const QFont title = PageFont(22, true);
+    const QFont title = PageFont(22);
     pen.text(QRectF(Left, Top, Right - Left, 120), Words(EstimateTitle), title, Qt::AlignHCenter | Qt::AlignTop);
     pen.line(Width / 2 - 330, Top + 125, Width / 2 + 330, Top + 125, 4);
     pen.line(Width / 2 - 330, Top + 140, Width / 2 + 330, Top + 140, 2);
@@ -93,7 +94,7 @@ void DrawPage(QPainter& painter, const Estimate& estimate)
     y += 90;
     const double clientWidth = 900;
     const QString client = estimate.Client + u"　"_s + Words(HonorificWord(estimate.Honorific));
-    const double clientHeight = pen.text(QRectF(Left, y, clientWidth, 200), client, PageFont(15, true));
+    const double clientHeight = pen.text(QRectF(Left, y, clientWidth, 200), client, PageFont(15));
     pen.line(Left, y + clientHeight + 10, Left + clientWidth, y + clientHeight + 10, 3);
     pen.text(QRectF(Left, y + clientHeight + 50, clientWidth, 100), Words(EstimateGreeting), body);
 
@@ -101,10 +102,10 @@ void DrawPage(QPainter& painter, const Estimate& estimate)
     double officeY = y;
     const OfficeBlock& office = estimate.Office;
     if (!office.Name.isEmpty())
-        officeY += pen.text(QRectF(officeLeft, officeY, Right - officeLeft, 200), office.Name, PageFont(11, true)) + 8;
+        officeY += pen.text(QRectF(officeLeft, officeY, Right - officeLeft, 200), office.Name, PageFont(11)) + 8;
     if (!office.Lawyer.isEmpty())
         officeY += pen.text(QRectF(officeLeft, officeY, Right - officeLeft, 200), u"弁護士　"_s + office.Lawyer,
-                            PageFont(11, true))
+                            PageFont(11))
                    + 8;
     for (const QString& line :
          {office.Address, office.Telephone.isEmpty() ? QString() : Words(TelephoneWord) + u"　"_s + office.Telephone,
@@ -138,7 +139,7 @@ void DrawPage(QPainter& painter, const Estimate& estimate)
         painter.setBrush(Qt::NoBrush);
         pen.text(box.adjusted(20, 15, -20, 0), Words(i == 0 ? AtEngagementWord : AtEndWord), small);
         pen.text(box.adjusted(20, 60, -20, -10), Words(YenText(i == 0 ? figures.AtEngagement : figures.AtEnd)),
-                 PageFont(16, true), Qt::AlignRight | Qt::AlignVCenter);
+                 PageFont(17), Qt::AlignRight | Qt::AlignVCenter);
     }
     y += 150 + 60;
 
@@ -169,11 +170,11 @@ void DrawPage(QPainter& painter, const Estimate& estimate)
         y += height;
     };
     const double tableTop = y;
-    row(Words(ItemHeading), Words(BasisHeading), Words(AmountHeading), PageFont(10, true), HeaderFill, false, false);
-    const QFont bold = PageFont(10.5, true);
+    row(Words(ItemHeading), Words(BasisHeading), Words(AmountHeading), PageFont(10), HeaderFill, false, false);
+    const QFont totalFont = PageFont(11);
     for (const EstimateLine& line : EstimateLines(estimate, figures)) {
         const bool total = line.Role == EstimateLine::Total;
-        row(line.Item, line.Basis, Words(YenText(line.Yen)), total ? bold : body, total ? TotalFill : QColor(),
+        row(line.Item, line.Basis, Words(YenText(line.Yen)), total ? totalFont : body, total ? TotalFill : QColor(),
             line.Role == EstimateLine::Step, total);
         if (total)
             pen.line(Left, y, Right, y, 3);
@@ -184,7 +185,7 @@ void DrawPage(QPainter& painter, const Estimate& estimate)
     // The notes.
     if (!estimate.Notes.isEmpty()) {
         y += 60;
-        pen.text(QRectF(Left, y, Right - Left, 60), Words(NotesHeading), PageFont(10.5, true));
+        pen.text(QRectF(Left, y, Right - Left, 60), Words(NotesHeading), PageFont(10.5));
         y += 60;
         const double notesHeight = pen.height(Right - Left - 40, estimate.Notes, small);
         painter.setPen(QPen(Rule, 1.5));

@@ -6,3 +6,5 @@ target_compile_definitions(tst_estimate_pdf PRIVATE
 add_dependencies(tst_estimate_pdf feecalc)
 fee_add_qt_test(tst_estimate_dialog SOURCES tst_estimate_dialog.cpp form2fixture.h modalhelper.h LIBS feecalc_window)
 target_compile_definitions(tst_estimate_dialog PRIVATE FEE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+fee_add_qt_test(tst_estimate_page SOURCES tst_estimate_page.cpp LIBS feecalc_estimate)
+target_compile_definitions(tst_estimate_page PRIVATE FEE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
