@@ -8,3 +8,10 @@ fee_add_qt_test(tst_estimate_dialog SOURCES tst_estimate_dialog.cpp form2fixture
 target_compile_definitions(tst_estimate_dialog PRIVATE FEE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 fee_add_qt_test(tst_estimate_page SOURCES tst_estimate_page.cpp LIBS feecalc_estimate)
 target_compile_definitions(tst_estimate_page PRIVATE FEE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# What Orca speaks of the dialog, driven by keys on a private desktop.
+add_test(NAME accessibility.orca-estimate
+         COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-screen-reader.sh
+                 /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/orca_estimate.py $<TARGET_FILE:feecalc>)
+set_tests_properties(accessibility.orca-estimate PROPERTIES
+  TIMEOUT 600
+  LABELS "nosanitize;accessibility")

@@ -85,13 +85,13 @@ bool TabTo(const QString& name)
 // Closes the dialog, leaving its changes unsaved.
 void CloseDiscarding(QDialog* dialog, bool byKey = true)
 {
-    const ModalRun asked = RunAnsweringModals([&] { byKey ? PressKey(dialog, Qt::Key_Escape) : dialog->reject(); },
-                                              {[](QWidget* box) {
-                                                  auto* question = qobject_cast<QMessageBox*>(box);
-                                                  QVERIFY(question);
-                                                  QCOMPARE(question->text(), Words(AskSaveText));
-                                                  question->button(QMessageBox::Discard)->click();
-                                              }});
+    const ModalRun asked
+        = RunAnsweringModals([&] { byKey ? PressKey(dialog, Qt::Key_Escape) : dialog->reject(); }, {[](QWidget* box) {
+                                 auto* question = qobject_cast<QMessageBox*>(box);
+                                 QVERIFY(question);
+                                 QCOMPARE(question->text(), Words(AskSaveText));
+                                 question->button(QMessageBox::Discard)->click();
+                             }});
     QCOMPARE(asked.opened, 1);
 }
 
@@ -119,8 +119,7 @@ private slots:
         QVERIFY(item);
         QVERIFY(item->isEnabled());
         QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
-        const ModalRun run = RunAnsweringModals([&] { Form2Fixture::choose(menu, item); },
-                                                {[](QWidget* modal) {
+        const ModalRun run = RunAnsweringModals([&] { Form2Fixture::choose(menu, item); }, {[](QWidget* modal) {
                                                     auto* dialog = qobject_cast<EstimateDialog*>(modal);
                                                     QVERIFY(dialog);
                                                     QCOMPARE(dialog->estimate().Benefit, u"500万"_s);
@@ -139,8 +138,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&m_form->window));
         m_form->text1()->setFocus();
         const ModalRun run = RunAnsweringModals(
-            [&] { QTest::keyClick(m_form->text1(), Qt::Key_E, Qt::ControlModifier); },
-            {[this](QWidget* modal) {
+            [&] { QTest::keyClick(m_form->text1(), Qt::Key_E, Qt::ControlModifier); }, {[this](QWidget* modal) {
                 auto* dialog = qobject_cast<EstimateDialog*>(modal);
                 QVERIFY(dialog);
                 // A failed check leaves the dialog changed: closed here, not by a question no one answers.
@@ -158,12 +156,34 @@ private slots:
                 QVERIFY(TabTo(Words(ClientLabel)));
 
                 QStringList expected;
-                for (const std::string_view name :
-                     {ClientLabel, HonorificLabel, MatterLabel, DateLabel, EraLabel, KindLabel, BenefitLabel,
-                      UnassessableLabel, BenefitBasisLabel, RetainerPercentLabel, SuccessFeePercentLabel,
-                      ReductionLabel, MinimumLabel, TaxLabel, WithholdingLabel, RoundingLabel, CostsLabel,
-                      AddRowLabel, RemoveRowLabel, RowUpLabel, RowDownLabel, NotesLabel, OfficeNameLabel,
-                      LawyerLabel, AddressLabel, TelephoneLabel, RegistrationLabel, TotalsLabel})
+                for (const std::string_view name : {ClientLabel,
+                                                    HonorificLabel,
+                                                    MatterLabel,
+                                                    DateLabel,
+                                                    EraLabel,
+                                                    KindLabel,
+                                                    BenefitLabel,
+                                                    UnassessableLabel,
+                                                    BenefitBasisLabel,
+                                                    RetainerPercentLabel,
+                                                    SuccessFeePercentLabel,
+                                                    ReductionLabel,
+                                                    MinimumLabel,
+                                                    TaxLabel,
+                                                    WithholdingLabel,
+                                                    RoundingLabel,
+                                                    CostsLabel,
+                                                    AddRowLabel,
+                                                    RemoveRowLabel,
+                                                    RowUpLabel,
+                                                    RowDownLabel,
+                                                    NotesLabel,
+                                                    OfficeNameLabel,
+                                                    LawyerLabel,
+                                                    AddressLabel,
+                                                    TelephoneLabel,
+                                                    RegistrationLabel,
+                                                    TotalsLabel})
                     expected << Words(name);
                 for (const std::string_view name : {PrintLabel, PdfLabel, CopyLabel, OpenLabel, SaveLabel, CloseLabel})
                     expected << Words(name);
@@ -191,7 +211,8 @@ private slots:
                 QVERIFY(Enter(table));
                 Press(Qt::Key_Right);
                 Press(Qt::Key_Space);
-                QVERIFY2(dialog->estimate().Costs == (std::vector<CostRow>{{u"郵便切手"_s, 4000, true}}), qPrintable(Rows(dialog->estimate().Costs)));
+                QVERIFY2(dialog->estimate().Costs == (std::vector<CostRow>{{u"郵便切手"_s, 4000, true}}),
+                         qPrintable(Rows(dialog->estimate().Costs)));
 
                 QVERIFY(TabTo(Words(AddRowLabel)));
                 Press(Qt::Key_Space);
@@ -208,7 +229,8 @@ private slots:
                 QCOMPARE(table->item(1, 2)->checkState(), Qt::Checked);
                 QVERIFY(TabTo(Words(RemoveRowLabel)));
                 Press(Qt::Key_Space);
-                QVERIFY2(dialog->estimate().Costs == (std::vector<CostRow>{{u"郵便切手"_s, 4000, true}}), qPrintable(Rows(dialog->estimate().Costs)));
+                QVERIFY2(dialog->estimate().Costs == (std::vector<CostRow>{{u"郵便切手"_s, 4000, true}}),
+                         qPrintable(Rows(dialog->estimate().Costs)));
 
                 // The totals are the core's, in the field that Tab reaches.
                 const EstimateFigures after = ComputeEstimate(dialog->estimate());
@@ -242,8 +264,7 @@ private slots:
         EstimateDialog dialog(NewEstimate(u"8000000"_s, true));
         dialog.show();
         const Estimate before = dialog.estimate();
-        const ModalRun run = RunAnsweringModals([&] { dialog.openFile(newer.fileName()); },
-                                                {[](QWidget* box) {
+        const ModalRun run = RunAnsweringModals([&] { dialog.openFile(newer.fileName()); }, {[](QWidget* box) {
                                                     auto* message = qobject_cast<QMessageBox*>(box);
                                                     QVERIFY(message);
                                                     QVERIFY2(message->text().contains(u"新しい版の形式（9）"_s),

@@ -23,8 +23,7 @@ const QString VersionsFile = QStringLiteral(FEE_SOURCE_DIR "/tests/reference/est
 constexpr int Dpi = 100;
 
 // What decides the page's pixels besides the program.
-const QStringList DrawingPackages = {u"fonts-ipafont-gothic"_s, u"libfreetype6"_s, u"libqt6gui6"_s,
-                                     u"poppler-utils"_s};
+const QStringList DrawingPackages = {u"fonts-ipafont-gothic"_s, u"libfreetype6"_s, u"libqt6gui6"_s, u"poppler-utils"_s};
 
 QString RunningVersions()
 {

@@ -124,7 +124,7 @@ private slots:
                                   EstimatePdf(estimate));
         QVERIFY(!pdf.isEmpty());
 
-        const Run text = RunTool(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+        const Run text = RunTool(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
         QCOMPARE(text.status, 0);
         const QString page = Compact(QString::fromUtf8(text.out));
         // The core's figures, every line of the table, as the page writes them.

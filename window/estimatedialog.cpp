@@ -137,9 +137,15 @@ void EstimateDialog::createFields()
         text->setBuddy(field);
         form->addRow(text, named(field, label));
     };
+    // A field and its choice on one line, each with a label of its own: on
+    // Linux a screen reader takes a combo box's label from the label, not
+    // from its accessible name.
     auto pair = [&](std::string_view label, QWidget* first, QWidget* second, std::string_view secondLabel) {
         auto* line = new QHBoxLayout;
         line->addWidget(named(first, label), 1);
+        auto* secondText = new QLabel(Words(secondLabel));
+        secondText->setBuddy(second);
+        line->addWidget(secondText);
         line->addWidget(named(second, secondLabel));
         auto* text = new QLabel(Words(label));
         text->setBuddy(first);
@@ -271,8 +277,18 @@ void EstimateDialog::createFields()
     for (QLineEdit* edit : {m_client, m_matter, m_benefit, m_benefitBasis, m_officeName, m_lawyer, m_address,
                             m_telephone, m_registration})
         connect(edit, &QLineEdit::textChanged, this, &EstimateDialog::changed);
-    for (QComboBox* box : {m_honorific, m_era, m_kind, m_rounding})
+    for (QComboBox* box : {m_honorific, m_era, m_kind, m_rounding}) {
         connect(box, &QComboBox::currentIndexChanged, this, &EstimateDialog::changed);
+        // Orca names a closed combo box by its label and says no choice: the
+        // choice is told as its description.
+        connect(box, &QComboBox::currentTextChanged, box, &QWidget::setAccessibleDescription);
+        box->setAccessibleDescription(box->currentText());
+    }
+    // The tax of a cost row in words as well as its check, so that it is read.
+    connect(m_costs, &QTableWidget::itemChanged, this, [](QTableWidgetItem* item) {
+        if (item->column() == TaxColumn)
+            item->setText(Words(item->checkState() == Qt::Checked ? TaxableWord : NotTaxableWord));
+    });
     for (QCheckBox* box : {m_unassessable, m_reduction, m_minimum, m_tax, m_withholding})
         connect(box, &QCheckBox::toggled, this, &EstimateDialog::changed);
     for (QSpinBox* box : {m_retainerPercent, m_successFeePercent})
@@ -358,7 +374,7 @@ void EstimateDialog::addCostRow(const CostRow& row)
     auto* yen = new QTableWidgetItem(QString::number(row.Yen));
     yen->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_costs->setItem(at, YenColumn, yen);
-    auto* tax = new QTableWidgetItem(Words(TaxableWord));
+    auto* tax = new QTableWidgetItem(Words(row.Taxable ? TaxableWord : NotTaxableWord));
     tax->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     tax->setCheckState(row.Taxable ? Qt::Checked : Qt::Unchecked);
     m_costs->setItem(at, TaxColumn, tax);
