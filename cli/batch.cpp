@@ -4,6 +4,7 @@
 #include "calc/calculation.h"
 #include "calc/figuretext.h"
 #include "cli/commandline.h"
+#include "cli/kinds.h"
 #include "cli/utf8.h"
 
 #include <algorithm>
@@ -57,6 +58,8 @@ void AppendAmount(double amount, std::string& out)
     out.append(buffer, end);
 }
 
+} // namespace
+
 // RFC 4180: a field with a comma, a double quote or a line break is quoted,
 // its quotes doubled.
 void AppendField(std::string_view field, std::string& out)
@@ -76,6 +79,8 @@ void AppendField(std::string_view field, std::string& out)
     }
     out += '"';
 }
+
+namespace {
 
 void Report(std::string_view message, std::FILE* messages = stderr)
 {
@@ -113,25 +118,29 @@ void AppendCsvHeader(std::string& out)
     out += RowEnd;
 }
 
-std::string_view AppendCsvRow(std::string_view line, bool withTax, std::u16string& scratch, std::string& out)
+std::string_view AppendInputField(std::string_view line, std::u16string& scratch, std::string& out)
 {
     // The input goes out as it came, or with U+FFFD where it was not UTF-8,
     // so that the CSV is UTF-8 throughout; a line too long to calculate is
     // too long for a spreadsheet's cell, and its column stays empty.
-    std::string_view error = TooLongError;
-    if (line.size() <= MaximumLineBytes) {
-        const bool wellFormed = DecodeUtf8(line, scratch);
-        if (scratch.size() <= MaximumAmountTextLength) {
-            error = {};
-            if (wellFormed) {
-                AppendField(line, out);
-            } else {
-                std::string repaired;
-                AppendUtf8(scratch, repaired);
-                AppendField(repaired, out);
-            }
-        }
+    if (line.size() > MaximumLineBytes)
+        return TooLongError;
+    const bool wellFormed = DecodeUtf8(line, scratch);
+    if (scratch.size() > MaximumAmountTextLength)
+        return TooLongError;
+    if (wellFormed) {
+        AppendField(line, out);
+    } else {
+        std::string repaired;
+        AppendUtf8(scratch, repaired);
+        AppendField(repaired, out);
     }
+    return {};
+}
+
+std::string_view AppendCsvRow(std::string_view line, bool withTax, std::u16string& scratch, std::string& out)
+{
+    std::string_view error = AppendInputField(line, scratch, out);
     out += ',';
 
     if (error.empty()) {
@@ -165,7 +174,7 @@ std::string_view AppendCsvRow(std::string_view line, bool withTax, std::u16strin
 }
 
 int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* messages, bool withTax,
-             bool byteOrderMark)
+             bool byteOrderMark, const KindOptions* kind)
 {
     constexpr std::size_t ChunkSize = 1 << 16;
     std::vector<char> chunk(ChunkSize);
@@ -181,7 +190,10 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     output.reserve(2 * ChunkSize);
     if (byteOrderMark)
         output += ByteOrderMark;
-    AppendCsvHeader(output);
+    if (kind)
+        AppendKindCsvHeader(*kind, output);
+    else
+        AppendCsvHeader(output);
 
     std::u16string scratch;
     // A line begun in an earlier chunk; one longer than any line calculated
@@ -200,7 +212,8 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
             if (line.ends_with('\r'))
                 line.remove_suffix(1);
         }
-        const std::string_view error = AppendCsvRow(line, withTax, scratch, output);
+        const std::string error = kind ? AppendKindCsvRow(line, *kind, scratch, output)
+                                       : std::string(AppendCsvRow(line, withTax, scratch, output));
         if (!error.empty()) {
             refused = true;
             Report("line " + std::to_string(lineNumber) + ": " + std::string(error), messages);
@@ -245,12 +258,17 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     return refused ? RefusedStatus : 0;
 }
 
-int RunAmount(std::string_view text, bool withTax, std::FILE* out)
+int RunAmount(std::string_view text, bool withTax, std::FILE* out, const KindOptions* kind)
 {
     std::u16string decoded;
     DecodeUtf8(text, decoded);
     if (decoded.size() > MaximumAmountTextLength) {
         Report("100,000文字を超える金額のため、計算できません。");
+        return RefusedStatus;
+    }
+    std::string kindLines;
+    if (std::string error; kind && !AppendKindAmount(decoded, *kind, kindLines, error)) {
+        Report(error);
         return RefusedStatus;
     }
     Calculation calculation;
@@ -268,7 +286,8 @@ int RunAmount(std::string_view text, bool withTax, std::FILE* out)
     std::string amount;
     AppendAmount(calculation.amount, amount);
     line(AmountHeading, amount, AmountUnit);
-    for (std::size_t i = 0; i < FeeFigureMembers.size(); ++i)
+    output += kindLines;
+    for (std::size_t i = 0; i < FeeFigureMembers.size() && !kind; ++i)
         line(FigureKinds[i].Heading, calculation.texts[i].view(), FigureUnitText);
     if (!Write(out, output) || std::fflush(out) != 0)
         return WriteError(errno);
