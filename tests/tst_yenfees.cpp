@@ -1,6 +1,7 @@
 #include "calc/amountreading.h"
 #include "calc/fees.h"
 #include "calc/yenfees.h"
+#include "words/kindwords.h"
 
 #include <QtTest>
 
@@ -49,6 +50,8 @@ private slots:
     void civilTableIsTheWindows_data();
     void civilTableIsTheWindows();
     void notes();
+    void examplesOfTheFeesPage_data();
+    void examplesOfTheFeesPage();
 };
 
 // Expected figures worked out from the rules of each kind with exact
@@ -444,6 +447,72 @@ void TestYenFees::notes()
     request.Minimum = false;
     request.Unassessable = true;
     QCOMPARE(YenFeeNotes(request), (std::vector{MatterNote::MinimumLowered, MatterNote::Unassessable}));
+}
+
+// The example table of docs/FEES.md, each row a fee: kind, benefit, options,
+// fee, then before tax, tax, withheld and payable.
+void TestYenFees::examplesOfTheFeesPage_data()
+{
+    QTest::addColumn<QStringList>("cells");
+
+    QFile page(QStringLiteral(FEE_FEES_PAGE));
+    QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.errorString()));
+    bool inExamples = false;
+    int rows = 0;
+    for (const QString& line : QString::fromUtf8(page.readAll()).split(u'\n')) {
+        if (line.startsWith(u'#'))
+            inExamples = line == u"## Examples";
+        if (!inExamples || !line.startsWith(u"| "))
+            continue;
+        QStringList cells = line.split(u'|');
+        cells = cells.mid(1, cells.size() - 2);
+        for (QString& cell : cells)
+            cell = cell.trimmed();
+        if (!KindByOption(cells.first().toStdString()))
+            continue; // the heading
+        QTest::addRow("%s %s %s %s", qPrintable(cells[0]), qPrintable(cells[1]), qPrintable(cells[2]),
+                      qPrintable(cells[3]))
+            << cells;
+        ++rows;
+    }
+    QVERIFY2(rows > 20, "the page's example table is read");
+}
+
+void TestYenFees::examplesOfTheFeesPage()
+{
+    QFETCH(QStringList, cells);
+    QCOMPARE(cells.size(), 8);
+
+    const auto yen = [](QString text) {
+        bool ok = false;
+        const qint64 value = text.remove(u',').toLongLong(&ok);
+        if (!ok)
+            qWarning() << "not an amount:" << text;
+        return value;
+    };
+    YenFeeRequest request = Request(*KindByOption(cells[0].toStdString()), yen(cells[1]));
+    for (const QString& option : cells[2].split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        if (option == u"tax")
+            request.WithTax = true;
+        else if (option == u"withholding")
+            request.Withholding = true;
+        else if (option == u"no reduction")
+            request.Reduction = false;
+        else if (option == u"no minimum")
+            request.Minimum = false;
+        else if (option == u"nearest")
+            request.Rounding = YenRounding::Nearest;
+        else if (option == u"up")
+            request.Rounding = YenRounding::Up;
+        else if (option.endsWith(u" %"))
+            request.RetainerPercent = request.SuccessFeePercent = option.chopped(2).toInt();
+        else
+            QFAIL(qPrintable("unknown option " + option));
+    }
+    QVERIFY(cells[3] == u"retainer" || cells[3] == u"success fee");
+    const YenFees fees = CalculateYenFees(request);
+    const YenFee& fee = cells[3] == u"retainer" ? fees.Retainer : fees.SuccessFee;
+    QCOMPARE(StepsOf(fee), (Steps{yen(cells[4]), yen(cells[5]), yen(cells[6]), yen(cells[7])}));
 }
 
 QTEST_APPLESS_MAIN(TestYenFees)

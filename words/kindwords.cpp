@@ -179,8 +179,8 @@ std::string YenFeeBreakdown(const YenFeeRequest& request, const YenFees& fees, b
         lines += " + " + YenAmountText(band.Addend);
     lines += " = " + YenExactText(fee.TableExact) + "（" + BandText(*rule.Table, fee.Band) + "）\n";
     if (rule.Share.Numerator != rule.Share.Denominator)
-        lines += FractionText(rule.Share) + ": " + YenExactText(fee.TableExact) + " × " + FractionText(rule.Share)
-                 + " = " + YenExactText(fee.ShareExact) + "\n";
+        lines += "表の" + FractionText(rule.Share) + ": " + YenExactText(fee.TableExact) + " × "
+                 + FractionText(rule.Share) + " = " + YenExactText(fee.ShareExact) + "\n";
     lines += "増減: " + YenExactText(fee.ShareExact) + " × " + std::to_string(percent)
              + "% = " + YenExactText(fee.PercentExact) + "\n";
     if (kind.Reduction) {
@@ -192,7 +192,7 @@ std::string YenFeeBreakdown(const YenFeeRequest& request, const YenFees& fees, b
     }
     if (!successFee) {
         if (!request.Minimum)
-            lines += "最低額: 適用なし（減額）\n";
+            lines += "最低額: 適用なし（事情により減額）\n";
         else if (fee.MinimumApplied)
             lines += "最低額: " + YenAmountText(kind.MinimumRetainer) + "（計算額がこれを下回るため）\n";
         else
