@@ -1,22 +1,14 @@
 #include "words/kindwords.h"
 
+#include "calc/breakdown.h"
 #include "words/words.h"
 
 #include <stdexcept>
 
 namespace {
 
-std::string Grouped(std::int64_t value)
-{
-    const std::string digits = std::to_string(value);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
-}
+// Grouped in threes as the breakdown of the window's figures groups.
+std::string Grouped(std::int64_t value) { return AmountText(AmountReading{false, std::to_string(value), 0, 0}); }
 
 // A rate in ten-thousandths as a percentage: 50 gives "0.5%".
 std::string PercentText(std::int64_t tenThousandths)
