@@ -43,6 +43,8 @@ static_assert(CivilTableIsExact(), "every figure of FeeSchedule is a whole numbe
 
 constexpr YenFraction Whole{1, 1};
 
+// The window's tax is this tax.
+static_assert(double(TaxRate.Denominator + TaxRate.Numerator) / TaxRate.Denominator == TaxFactor);
 // The window's range is the range of the percentage.
 static_assert(LowestPercent == int(MinimumFactor * 100 + 0.5) && HighestPercent == int(MaximumFactor * 100 + 0.5));
 
