@@ -26,11 +26,12 @@ constexpr std::array<RoundingOption, 3> RoundingOptions{{
     {YenRounding::Up, "up"},
 }};
 
-std::string KindList()
+template<typename Row, std::size_t Count>
+std::string OptionList(const std::array<Row, Count>& rows)
 {
     std::string list;
-    for (const MatterKindWords& kind : MatterKindNames)
-        list += std::string(list.empty() ? "" : ", ") + std::string(kind.Option);
+    for (const Row& row : rows)
+        list += std::string(list.empty() ? "" : ", ") + std::string(row.Option);
     return list;
 }
 
@@ -61,7 +62,7 @@ std::optional<std::string> ReadKind(std::string_view value, KindOptions& options
 {
     const std::optional<MatterKind> kind = KindByOption(value);
     if (!kind)
-        return "Unknown kind '" + std::string(value) + "': one of " + KindList() + ".";
+        return "Unknown kind '" + std::string(value) + "': one of " + OptionList(MatterKindNames) + ".";
     options.Request.Kind = *kind;
     return std::nullopt;
 }
@@ -87,15 +88,17 @@ std::optional<std::string> ReadRounding(std::string_view value, KindOptions& opt
             options.Request.Rounding = rounding.Rounding;
             return std::nullopt;
         }
-    return "Unknown rounding '" + std::string(value) + "': one of down, nearest, up.";
+    return "Unknown rounding '" + std::string(value) + "': one of " + OptionList(RoundingOptions) + ".";
 }
 
 std::string KindsHelp()
 {
     std::string help = "Kinds of matter (--kind):\n";
     for (const MatterKindWords& kind : MatterKindNames) {
-        std::string option(kind.Option);
-        help += "  " + option + std::string(12 - option.size(), ' ') + std::string(kind.Name) + "\n";
+        constexpr std::size_t Column = 12;
+        const std::string option(kind.Option);
+        help += "  " + option + std::string(option.size() < Column ? Column - option.size() : 1, ' ')
+                + std::string(kind.Name) + "\n";
     }
     return help;
 }
