@@ -1,6 +1,6 @@
 #include "cli/kinds.h"
 
-#include "calc/breakdown.h"
+#include "calc/figuretable.h"
 #include "cli/batch.h"
 #include "words/kindwords.h"
 #include "words/words.h"
@@ -12,7 +12,7 @@ namespace {
 // The six figures of the window, for a kind: the standard, the lowest and
 // the highest percentage of each fee.
 constexpr std::array<int, 3> FigurePercents{100, LowestPercent, HighestPercent};
-static_assert(FigureKinds.size() == 2 * FigurePercents.size());
+static_assert(FigureCount == 2 * FigurePercents.size());
 
 constexpr std::string_view RowEnd = "\r\n";
 
@@ -111,7 +111,7 @@ bool AppendKindAmount(std::u16string_view amount, const KindOptions& options, st
         if (!options.Yen) {
             const std::array<std::int64_t, 6> figures = SixFigures(request);
             for (std::size_t i = 0; i < figures.size(); ++i)
-                lines += std::string(FigureKinds[i].Heading) + " " + ManFigureText(figures[i]) + " "
+                lines += std::string(FigureHeading(FigureTable[i].Key)) + " " + ManFigureText(figures[i]) + " "
                          + std::string(FigureUnitWord) + "\n";
         } else {
             const YenFees fees = CalculateYenFees(request);
@@ -133,10 +133,11 @@ bool AppendKindAmount(std::u16string_view amount, const KindOptions& options, st
 void AppendKindCsvHeader(const KindOptions& options, std::string& out)
 {
     const std::string unit = "（" + std::string(options.Yen ? YenWord : FigureUnitWord) + "）,";
-    out += "入力,経済的利益の金額（" + std::string(YenWord) + "）," + std::string(KindHeading) + ",消費税加算,";
+    out += "入力," + std::string(AmountHeading) + "（" + std::string(YenWord) + "）," + std::string(KindHeading)
+           + ",消費税加算,";
     if (!options.Yen) {
-        for (const FigureKind& kind : FigureKinds)
-            out += std::string(kind.Heading) + unit;
+        for (const FigureRow& figure : FigureTable)
+            out += std::string(FigureHeading(figure.Key)) + unit;
     } else {
         out += "源泉徴収,";
         for (const bool successFee : {false, true})
@@ -176,7 +177,7 @@ std::string AppendKindCsvRow(std::string_view line, const KindOptions& options, 
             error = YenFeeProblemText(refusal.problem());
         }
     }
-    const std::size_t figureCount = options.Yen ? 2 * YenFeeColumns.size() : FigureKinds.size();
+    const std::size_t figureCount = options.Yen ? 2 * YenFeeColumns.size() : FigureCount;
     out += flags + std::string(figureCount, ',') + ",";
     AppendField(error, out);
     out += RowEnd;

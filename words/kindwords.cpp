@@ -1,14 +1,12 @@
 #include "words/kindwords.h"
 
-#include "calc/breakdown.h"
 #include "words/words.h"
 
 #include <stdexcept>
 
 namespace {
 
-// Grouped in threes as the breakdown of the window's figures groups.
-std::string Grouped(std::int64_t value) { return AmountText(AmountReading{false, std::to_string(value), 0, 0}); }
+std::string Grouped(std::int64_t value) { return GroupedDigits(std::to_string(value)); }
 
 // A rate in ten-thousandths as a percentage: 50 gives "0.5%".
 std::string PercentText(std::int64_t tenThousandths)
