@@ -15,7 +15,8 @@ namespace {
 constexpr std::string_view Usage = R"(Usage: feecalc [--help | --version]
        feecalc --amount TEXT [--tax]
        feecalc --batch FILE [--tax] [--bom]
-       feecalc (--amount TEXT | --batch FILE [--bom]) --kind KIND [--tax]
+       feecalc (--amount TEXT | --batch FILE [--bom] | --unassessable)
+               --kind KIND [--tax]
                [--no-reduction] [--no-minimum]
                [--yen [--percent P] [--withholding] [--rounding R]]
 Attorneys' fee calculator of the former fee standard, article 16.
@@ -47,6 +48,8 @@ Options:
   --no-reduction With --kind mediation: the fees not reduced to 2/3.
   --no-minimum   With --kind: the retainer's minimum lowered (a benefit
                  below 1,250,000 yen), as a note says.
+  --unassessable With --kind, instead of --amount: an economic benefit that
+                 cannot be assessed, taken as 8,000,000 yen.
   --yen          With --kind: each fee in yen at the percentage: before
                  tax, tax, withholding and the amount to be paid; with
                  --amount, then each step of the breakdown and the notes.
@@ -78,6 +81,7 @@ struct Options {
     bool bom = false;
     bool noReduction = false;
     bool noMinimum = false;
+    bool unassessable = false;
     bool yen = false;
     bool withholding = false;
     const char* amount = nullptr;
@@ -112,6 +116,7 @@ std::optional<std::string> ReadKindOptions(Options& options)
     const std::pair<bool, std::string_view> needsKind[] = {
         {options.noReduction, "--no-reduction"},
         {options.noMinimum, "--no-minimum"},
+        {options.unassessable, "--unassessable"},
         {options.yen, "--yen"},
     };
     for (const auto& [given, name] : needsKind)
@@ -125,8 +130,10 @@ std::optional<std::string> ReadKindOptions(Options& options)
         return "Option '--percent' needs '--yen'.";
     if (!options.kind)
         return std::nullopt;
-    if (!options.amount && !options.batch)
-        return "Option '--kind' needs '--amount' or '--batch'.";
+    if (options.unassessable && (options.amount || options.batch))
+        return "Option '--unassessable' cannot be used with '--amount' or '--batch'.";
+    if (!options.amount && !options.batch && !options.unassessable)
+        return "Option '--kind' needs '--amount', '--batch' or '--unassessable'.";
 
     KindOptions& kind = options.kindOptions;
     std::optional<std::string> error = ReadKind(options.kind, kind);
@@ -140,6 +147,7 @@ std::optional<std::string> ReadKindOptions(Options& options)
         return "The kind '" + std::string(options.kind) + "' has no reduction.";
     kind.Request.Reduction = !options.noReduction;
     kind.Request.Minimum = !options.noMinimum;
+    kind.Request.Unassessable = options.unassessable;
     kind.Request.WithTax = options.tax;
     kind.Request.Withholding = options.withholding;
     kind.Yen = options.yen;
@@ -187,6 +195,8 @@ std::optional<std::string> Parse(int argc, char* argv[], Options& options)
             flag = &options.noReduction;
         else if (name == "no-minimum")
             flag = &options.noMinimum;
+        else if (name == "unassessable")
+            flag = &options.unassessable;
         else if (name == "yen")
             flag = &options.yen;
         else if (name == "withholding")
@@ -212,7 +222,7 @@ std::optional<std::string> Parse(int argc, char* argv[], Options& options)
     }
     if (options.amount && options.batch)
         return "Options '--amount' and '--batch' cannot be used together.";
-    if (options.tax && !options.amount && !options.batch)
+    if (options.tax && !options.amount && !options.batch && !options.unassessable)
         return "Option '--tax' needs '--amount' or '--batch'.";
     if (options.bom && !options.batch)
         return "Option '--bom' needs '--batch'.";
@@ -253,6 +263,8 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
     const KindOptions* kind = options.kind ? &options.kindOptions : nullptr;
     if (options.amount)
         return RunAmount(options.amount, options.tax, stdout, kind);
+    if (options.unassessable) // the benefit it is taken as, written as the amount
+        return RunAmount(std::to_string(UnassessableBenefitYen), options.tax, stdout, kind);
     if (options.batch)
         return RunBatchOn(options.batch, options.tax, options.bom, kind);
 

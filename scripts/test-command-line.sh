@@ -242,7 +242,9 @@ check "--amount 1 --kind contract --percent 90" 2 "" "^feecalc: Option '--percen
 check "--amount 1 --kind contract --withholding" 2 "" "^feecalc: Option '--withholding' needs '--yen'\."
 check "--amount 1 --kind contract --no-reduction" 2 "" "^feecalc: The kind 'contract' has no reduction\."
 check "--amount 1 --yen" 2 "" "^feecalc: Option '--yen' needs '--kind'\."
-check "--kind demand" 2 "" "^feecalc: Option '--kind' needs '--amount' or '--batch'\."
+check "--kind demand" 2 "" "^feecalc: Option '--kind' needs '--amount', '--batch' or '--unassessable'\."
+check "--amount 1 --kind demand --unassessable" 2 "" "^feecalc: Option '--unassessable' cannot be used with '--amount' or '--batch'\."
+check "--unassessable --kind litigation --tax --yen" 0 '^経済的利益の金額 8000000 円'$'\n''事件の種類 訴訟事件（民事）'$'\n''着手金の税抜額 490000 円'$'\n''着手金の消費税 49000 円'$'\n''.*注記'$'\n''経済的利益を算定できないため、800万円として計算しています。$' ""
 kind_header='入力,経済的利益の金額（円）,事件の種類,消費税加算,源泉徴収,着手金の税抜額（円）,着手金の消費税（円）,着手金の源泉徴収額（円）,着手金の支払額（円）,報酬金の税抜額（円）,報酬金の消費税（円）,報酬金の源泉徴収額（円）,報酬金の支払額（円）,エラー'$'\r\n'
 exact "--batch - --kind demand --yen --withholding --percent 130 --rounding up" 1 "$kind_header"'5000000,5000000,督促手続事件,0,1,104000,0,10618,93382,442000,0,45128,396872,'$'\r\n''1e20,,督促手続事件,0,1,,,,,,,,,"経済的利益が1,000兆円を超えるため、計算できません。"'$'\r\n''1249999,1249999,督促手続事件,0,1,50000,0,5105,44895,130000,0,13273,116727,'$'\r\n' \
   "^feecalc: line 2: 経済的利益が1,000兆円を超えるため、計算できません。$" $'5000000\n1e20\n1249999\n'
