@@ -3,8 +3,8 @@
 #include <cmath>
 
 namespace {
-// Consumption tax on a cost, as on a fee: 10 %, fractions of a yen dropped.
-std::int64_t CostTaxYen(std::int64_t yen) { return yen / 10; }
+// Consumption tax on a cost as on a fee, fractions of a yen dropped.
+std::int64_t CostTaxYen(std::int64_t yen) { return yen * TaxRate.Numerator / TaxRate.Denominator; }
 } // namespace
 
 YenFeeRequest FeeRequest(const Estimate& estimate)
@@ -36,14 +36,7 @@ EstimateFigures ComputeEstimate(const Estimate& estimate)
     return figures;
 }
 
-bool KindHasReduction(MatterKind kind)
-{
-    YenFeeRequest request;
-    request.Kind = kind;
-    request.Amount = ReadAmount(u"10000000");
-    request.Reduction = true;
-    return CalculateYenFees(request).Retainer.Reduced;
-}
+bool KindHasReduction(MatterKind kind) { return KindRule(kind).Reduction.has_value(); }
 
 std::optional<std::int64_t> ReadCostYen(const QString& text)
 {

@@ -1,5 +1,8 @@
 #include "estimate/estimatefile.h"
 
+#include "estimate/estimatelines.h"
+#include "words/kindwords.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,10 +20,6 @@ namespace {
 
 const QString FormatName = u"feecalc-estimate"_s;
 
-constexpr std::array KindKeys{std::pair{MatterKind::Litigation, std::string_view("litigation")},
-                              std::pair{MatterKind::Mediation, std::string_view("mediation")},
-                              std::pair{MatterKind::Contract, std::string_view("contract")},
-                              std::pair{MatterKind::Demand, std::string_view("demand")}};
 constexpr std::array RoundingKeys{std::pair{YenRounding::Down, std::string_view("down")},
                                   std::pair{YenRounding::Nearest, std::string_view("nearest")},
                                   std::pair{YenRounding::Up, std::string_view("up")}};
@@ -78,10 +77,7 @@ std::int64_t Whole(const QJsonObject& object, const char* name, std::int64_t low
 
 } // namespace
 
-std::string_view KindKey(MatterKind kind)
-{
-    return std::find_if(KindKeys.begin(), KindKeys.end(), [&](const auto& r) { return r.first == kind; })->second;
-}
+std::string_view KindKey(MatterKind kind) { return KindWords(kind).Option; }
 
 QByteArray EstimateJson(const Estimate& estimate)
 {
@@ -101,7 +97,7 @@ QByteArray EstimateJson(const Estimate& estimate)
         {u"matter"_s, estimate.Matter},
         {u"date"_s, estimate.Date.toString(Qt::ISODate)},
         {u"reiwa"_s, estimate.Reiwa},
-        {u"kind"_s, KeyOf(KindKeys, estimate.Kind)},
+        {u"kind"_s, Words(KindKey(estimate.Kind))},
         {u"benefit"_s, estimate.Benefit},
         {u"unassessable"_s, estimate.Unassessable},
         {u"benefitBasis"_s, estimate.BenefitBasis},
@@ -142,7 +138,10 @@ Estimate EstimateFromJson(const QByteArray& json)
     if (!estimate.Date.isValid())
         Broken("date が日付 (YYYY-MM-DD) ではありません");
     estimate.Reiwa = Flag(object, "reiwa", false);
-    estimate.Kind = ValueOf(KindKeys, object, "kind");
+    const std::optional<MatterKind> kind = KindByOption(Text(object, "kind").toStdString());
+    if (!kind)
+        Broken("kind が不明です");
+    estimate.Kind = *kind;
     estimate.Benefit = Text(object, "benefit");
     estimate.Unassessable = Flag(object, "unassessable", false);
     estimate.BenefitBasis = Text(object, "benefitBasis");

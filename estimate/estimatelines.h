@@ -3,6 +3,7 @@
 #include "estimate/estimate.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,8 @@ std::vector<EstimateLine> EstimateLines(const Estimate& estimate, const Estimate
 QString EstimateTableText(const std::vector<EstimateLine>& lines);
 QString EstimateTableHtml(const std::vector<EstimateLine>& lines);
 
-// The kind's name on the page and in the dialog.
+// The kind's name on the page and in the dialog, and the notes of its
+// breakdown (a matter moving on, a demand's success fee on recovery).
 QString KindName(MatterKind kind);
+QStringList KindNotes(const Estimate& estimate);
 QString Words(std::string_view text);

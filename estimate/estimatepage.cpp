@@ -2,6 +2,7 @@
 
 #include "estimate/estimatelines.h"
 #include "words/estimatewords.h"
+#include "words/kindwords.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -138,29 +139,30 @@ void DrawPage(QPainter& painter, const Estimate& estimate)
         painter.drawRect(box);
         painter.setBrush(Qt::NoBrush);
         pen.text(box.adjusted(20, 15, -20, 0), Words(i == 0 ? AtEngagementWord : AtEndWord), small);
-        pen.text(box.adjusted(20, 60, -20, -10), Words(YenText(i == 0 ? figures.AtEngagement : figures.AtEnd)),
+        pen.text(box.adjusted(20, 60, -20, -10), Words(SignedYenText(i == 0 ? figures.AtEngagement : figures.AtEnd)),
                  PageFont(17), Qt::AlignRight | Qt::AlignVCenter);
     }
     y += 150 + 60;
 
     // The table.
-    const double itemWidth = 600;
-    const double amountWidth = 300;
+    const double itemWidth = 520;
+    const double amountWidth = 260;
     const double basisWidth = Right - Left - itemWidth - amountWidth;
-    const double pad = 18;
+    const double pad = 14;
+    const QFont basisFont = PageFont(8);
     // A total's words take the item and basis columns together.
     auto row = [&](const QString& item, const QString& basis, const QString& amount, const QFont& font,
                    const QColor& fill, bool indent, bool spanning) {
         const double itemSpan = spanning ? itemWidth + basisWidth : itemWidth;
         const double textHeight = std::max(
-            {pen.height(itemSpan - 2 * pad, item, font), pen.height(basisWidth - 2 * pad, basis, small), 40.0});
+            {pen.height(itemSpan - 2 * pad, item, font), pen.height(basisWidth - 2 * pad, basis, basisFont), 40.0});
         const double height = textHeight + 2 * pad;
         if (fill.isValid())
             painter.fillRect(QRectF(Left, y, Right - Left, height), fill);
         const double inset = indent ? 40 : 0;
         pen.text(QRectF(Left + pad + inset, y + pad, itemSpan - 2 * pad - inset, textHeight), item, font);
         if (!spanning) {
-            pen.text(QRectF(Left + itemWidth + pad, y + pad, basisWidth - 2 * pad, textHeight), basis, small);
+            pen.text(QRectF(Left + itemWidth + pad, y + pad, basisWidth - 2 * pad, textHeight), basis, basisFont);
             pen.line(Left + itemWidth, y, Left + itemWidth, y + height, 1.5);
         }
         pen.text(QRectF(Right - amountWidth + pad, y + pad, amountWidth - 2 * pad, textHeight), amount, font,
@@ -170,27 +172,31 @@ void DrawPage(QPainter& painter, const Estimate& estimate)
         y += height;
     };
     const double tableTop = y;
-    row(Words(ItemHeading), Words(BasisHeading), Words(AmountHeading), PageFont(10), HeaderFill, false, false);
+    row(Words(ItemHeading), Words(BasisHeading), Words(AmountColumnHeading), PageFont(10), HeaderFill, false, false);
     const QFont totalFont = PageFont(11);
     for (const EstimateLine& line : EstimateLines(estimate, figures)) {
         const bool total = line.Role == EstimateLine::Total;
-        row(line.Item, line.Basis, Words(YenText(line.Yen)), total ? totalFont : body, total ? TotalFill : QColor(),
-            line.Role == EstimateLine::Step, total);
+        row(line.Item, line.Basis, Words(SignedYenText(line.Yen)), total ? totalFont : body,
+            total ? TotalFill : QColor(), line.Role == EstimateLine::Step, total);
         if (total)
             pen.line(Left, y, Right, y, 3);
     }
     painter.setPen(QPen(Rule, 3));
     painter.drawRect(QRectF(Left, tableTop, Right - Left, y - tableTop));
 
-    // The notes.
-    if (!estimate.Notes.isEmpty()) {
+    // The notes: the kind's, from its breakdown, then the estimate's own.
+    QStringList noteLines = KindNotes(estimate);
+    if (!estimate.Notes.isEmpty())
+        noteLines << estimate.Notes;
+    const QString notes = noteLines.join(u'\n');
+    if (!notes.isEmpty()) {
         y += 60;
         pen.text(QRectF(Left, y, Right - Left, 60), Words(NotesHeading), PageFont(10.5));
         y += 60;
-        const double notesHeight = pen.height(Right - Left - 40, estimate.Notes, small);
+        const double notesHeight = pen.height(Right - Left - 40, notes, small);
         painter.setPen(QPen(Rule, 1.5));
         painter.drawRect(QRectF(Left, y, Right - Left, notesHeight + 40));
-        pen.text(QRectF(Left + 20, y + 20, Right - Left - 40, notesHeight), estimate.Notes, small);
+        pen.text(QRectF(Left + 20, y + 20, Right - Left - 40, notesHeight), notes, small);
         y += notesHeight + 40;
     }
     pen.text(QRectF(Left, y + 30, Right - Left, 60), Words(EndWord), body, Qt::AlignRight | Qt::AlignTop);

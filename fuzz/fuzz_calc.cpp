@@ -4,12 +4,15 @@
 // always hold does not.
 
 #include "calc/amountreading.h"
-#include "calc/breakdown.h"
 #include "calc/calculation.h"
 #include "calc/fees.h"
+#include "calc/figuretable.h"
 #include "calc/figuretext.h"
+#include "calc/yenfees.h"
 #include "cli/batch.h"
 #include "cli/utf8.h"
+#include "words/breakdown.h"
+#include "words/kindwords.h"
 
 #include <cmath>
 #include <cstdint>
@@ -169,9 +172,9 @@ void CheckReading(std::u16string_view text, double amount)
 // Each breakdown ends in the figure the window shows.
 void CheckBreakdown(double amount, bool withTax, const FeeFigures& figures)
 {
-    for (std::size_t i = 0; i < FigureKinds.size(); ++i) {
+    for (std::size_t i = 0; i < FigureCount; ++i) {
         const std::string breakdown = FigureBreakdown(amount, withTax, i);
-        const std::string result = "= " + FormatFigure(figures.*FigureKinds[i].Figure) + "万円 (";
+        const std::string result = "= " + FormatFigure(figures.*FigureTable[i].Member) + "万円 (";
         if (breakdown.substr(0, breakdown.find('\n')).find(result) == std::string::npos)
             Fail("a breakdown ends in its figure", breakdown);
     }
@@ -265,11 +268,13 @@ void CheckBatch(std::string_view input)
     const auto records = ReadCsv(csv);
     if (records.size() != lines.size() + 1)
         Fail("one row per line", csv);
+    // The input, the amount, the tax, the figures, the error.
+    constexpr std::size_t ErrorColumn = 3 + FigureCount;
     bool refused = false;
     std::u16string decoded;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::vector<std::string>& row = records[i + 1];
-        if (row.size() != 10)
+        if (row.size() != ErrorColumn + 1)
             Fail("ten columns", row.empty() ? std::string() : row[0]);
         std::string_view line = lines[i];
         if (i == 0 && line.starts_with("\xEF\xBB\xBF"))
@@ -286,21 +291,21 @@ void CheckBatch(std::string_view input)
             Fail("the row holds its line", row[0]);
         if (tooLong) {
             refused = true;
-            if (row[9].empty() || !row[3].empty())
+            if (row[ErrorColumn].empty() || !row[3].empty())
                 Fail("a line too long is refused");
             continue;
         }
         try {
             const Calculation calculation = CalculateAmountText(decoded, false);
-            for (std::size_t k = 0; k < 6; ++k) {
-                if (row[3 + k] != FormatFigure(calculation.figures.*FeeFigureMembers[k]))
+            for (std::size_t k = 0; k < FigureCount; ++k) {
+                if (row[3 + k] != FormatFigure(calculation.Figures.*FigureTable[k].Member))
                     Fail("the row's figures are FormatFigure's", row[3 + k]);
             }
-            if (!row[9].empty() || ParseAmount(Widen(row[1])) != calculation.amount)
+            if (!row[ErrorColumn].empty() || ParseAmount(Widen(row[1])) != calculation.Amount)
                 Fail("the amount as read reads back to the amount", row[1]);
         } catch (const FeeArithmeticError&) {
             refused = true;
-            if (row[9].empty() || !row[3].empty() || !row[1].empty())
+            if (row[ErrorColumn].empty() || !row[3].empty() || !row[1].empty())
                 Fail("an amount too large is refused");
         }
     }
@@ -317,6 +322,53 @@ void CheckDecoder(const std::uint8_t* data, std::size_t size)
         Fail("the batch decodes UTF-8 as a text box does");
 }
 
+// The fees in yen of every kind, with choices taken from the text's first
+// byte: exact, or refused for what is no whole benefit up to 10^15.
+void CheckYenFees(std::u16string_view text, std::uint8_t choice)
+{
+    YenFeeRequest request;
+    request.Amount = ReadAmount(text);
+    request.RetainerPercent = LowestPercent + choice % (HighestPercent - LowestPercent + 1);
+    request.SuccessFeePercent = HighestPercent - choice % (HighestPercent - LowestPercent + 1);
+    request.Reduction = choice & 1;
+    request.Minimum = choice & 2;
+    request.WithTax = choice & 4;
+    request.Withholding = choice & 8;
+    for (const MatterKind kind : AllMatterKinds) {
+        request.Kind = kind;
+        std::int64_t down[2] = {};
+        for (const YenRounding rounding : AllYenRoundings) {
+            request.Rounding = rounding;
+            YenFees fees;
+            try {
+                fees = CalculateYenFees(request);
+            } catch (const YenFeeError& error) {
+                const AmountReading& amount = request.Amount;
+                if (!amount.Negative && amount.Exponent >= 0 && amount.Amount <= 1e15)
+                    Fail("a whole benefit up to 10^15 is computed", error.what());
+                continue;
+            }
+            if (fees.Benefit < 0 || fees.Benefit > LargestYenAmount || double(fees.Benefit) != request.Amount.Amount)
+                Fail("the benefit is the amount read");
+            const YenFee* both[] = {&fees.Retainer, &fees.SuccessFee};
+            for (int i = 0; i < 2; ++i) {
+                const YenFee& fee = *both[i];
+                if (fee.BeforeTax < 0 || fee.Payable != fee.BeforeTax + fee.Tax - fee.Withholding
+                    || fee.Tax != (request.WithTax ? fee.BeforeTax / 10 : 0)
+                    || fee.Withholding != (request.Withholding ? WithholdingYen(fee.BeforeTax) : 0))
+                    Fail("a fee's steps add up");
+                if (rounding == YenRounding::Down)
+                    down[i] = fee.BeforeTax;
+                else if (fee.BeforeTax < down[i] || fee.BeforeTax > down[i] + 1)
+                    Fail("rounding moves a fee by a yen at most");
+                const std::string lines = YenFeeBreakdown(request, fees, i == 1);
+                if (!lines.ends_with(" = " + YenAmountText(fee.Payable)))
+                    Fail("the breakdown ends with the amount to be paid", lines);
+            }
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -329,6 +381,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::isnan(amount))
         Fail("a text never reads as NaN");
     CheckReading(text, amount);
+    CheckYenFees(text, size > 0 ? data[0] : 0);
 
     for (bool withTax : {false, true}) {
         FeeFigures figures;

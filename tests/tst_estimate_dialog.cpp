@@ -10,6 +10,7 @@
 #include "estimate/estimatefile.h"
 #include "estimate/estimatelines.h"
 #include "window/estimatedialog.h"
+#include "words/kindwords.h"
 
 #include <QInputMethodEvent>
 #include <QMessageBox>
@@ -118,7 +119,9 @@ private slots:
         QAction* item = Form2Fixture::menuItem(menu, Words(EstimateMenuWord));
         QVERIFY(item);
         QVERIFY(item->isEnabled());
-        QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+        // Its key is in its text, where a screen reader finds it.
+        QCOMPARE(item->text(), Words(EstimateMenuWord) + u"\t"_s
+                                   + QKeySequence(Qt::CTRL | Qt::Key_E).toString(QKeySequence::NativeText));
         const ModalRun run = RunAnsweringModals([&] { Form2Fixture::choose(menu, item); }, {[](QWidget* modal) {
                                                     auto* dialog = qobject_cast<EstimateDialog*>(modal);
                                                     QVERIFY(dialog);
@@ -150,7 +153,7 @@ private slots:
                 QVERIFY(!dialog->estimate().WithTax);
 
                 // The kind chosen by keys: mediation has the reduction to offer.
-                QVERIFY(TabTo(Words(KindLabel)));
+                QVERIFY(TabTo(Words(KindHeading)));
                 Press(Qt::Key_Down);
                 QCOMPARE(dialog->estimate().Kind, MatterKind::Mediation);
                 QVERIFY(TabTo(Words(ClientLabel)));
@@ -161,7 +164,7 @@ private slots:
                                                     MatterLabel,
                                                     DateLabel,
                                                     EraLabel,
-                                                    KindLabel,
+                                                    KindHeading,
                                                     BenefitLabel,
                                                     UnassessableLabel,
                                                     BenefitBasisLabel,

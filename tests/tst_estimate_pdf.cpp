@@ -110,9 +110,8 @@ private slots:
                            u"消費税（10%）"_s, u"実費等の消費税（10%）"_s};
         Estimate mediation = LoadEstimate(ExampleFile);
         QTest::newRow("mediation with the reduction and withholding")
-            << mediation
-            << QStringList{u"甲野商事株式会社　御中"_s, u"2027年1月2日"_s,  u"調停事件"_s, u"2/3（減額）"_s,
-                           u"源泉徴収税額"_s,           u"丙川法律事務所"_s};
+            << mediation << QStringList{u"甲野商事株式会社　御中"_s, u"2027年1月2日"_s,  u"調停事件"_s, u"× 3分の2"_s,
+                                        u"源泉徴収税額"_s,           u"丙川法律事務所"_s};
         QTest::newRow("payment demand below its minimum")
             << DemandBelowMinimum() << QStringList{u"戊井商店　御中"_s, u"督促手続事件"_s, u"最低額"_s};
     }
@@ -130,7 +129,7 @@ private slots:
         // The core's figures, every line of the table, as the page writes them.
         const EstimateFigures figures = ComputeEstimate(estimate);
         for (const EstimateLine& line : EstimateLines(estimate, figures))
-            words << line.Item << Words(YenText(line.Yen));
+            words << line.Item << Words(SignedYenText(line.Yen));
         words << u"報酬見積書"_s << estimate.Matter;
         for (const QString& word : words)
             QVERIFY2(page.contains(Compact(word)), qPrintable(word + u" not in:\n"_s + QString::fromUtf8(text.out)));

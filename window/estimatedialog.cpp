@@ -7,6 +7,7 @@
 #include "print/printclient.h"
 #include "window/accessibility.h"
 #include "window/errorreport.h"
+#include "words/kindwords.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -181,7 +182,7 @@ void EstimateDialog::createFields()
     m_kind = new QComboBox;
     for (const MatterKind kind : AllMatterKinds)
         m_kind->addItem(KindName(kind));
-    row(KindLabel, m_kind);
+    row(KindHeading, m_kind);
     row(BenefitLabel, m_benefit = new QLineEdit);
     m_unassessable = check(UnassessableLabel);
     row(BenefitBasisLabel, m_benefitBasis = new QLineEdit);

@@ -1,6 +1,6 @@
 #include "words/estimatewords.h"
 
-#include "words/words.h"
+#include "words/kindwords.h"
 
 #include <string>
 
@@ -20,35 +20,16 @@ std::string EstimateDateText(int year, int month, int day, bool reiwa)
     return std::to_string(year) + "年" + monthDay;
 }
 
-std::string YenText(std::int64_t yen)
-{
-    // Through unsigned, so that the most negative amount has its digits too.
-    auto magnitude = yen < 0 ? 0 - static_cast<std::uint64_t>(yen) : static_cast<std::uint64_t>(yen);
-    std::string digits = std::to_string(magnitude);
-    for (auto i = static_cast<std::ptrdiff_t>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<std::size_t>(i), ",");
-    return (yen < 0 ? "−" : "") + digits + std::string(YenWord);
-}
-
-std::string FeeBasisText(std::int64_t tableYen, int percent, bool reduced, bool minimumApplied,
-                         std::int64_t beforeTaxYen)
-{
-    std::string text = "標準額 " + YenText(tableYen) + " × " + std::to_string(percent) + "%";
-    if (reduced)
-        text += " × 2/3（減額）";
-    if (minimumApplied)
-        text += "、最低額 " + YenText(beforeTaxYen) + " を適用";
-    return text;
-}
+std::string SignedYenText(std::int64_t yen) { return yen < 0 ? "−" + YenAmountText(-yen) : YenAmountText(yen); }
 
 std::string AssumedResultText(std::int64_t benefitYen)
 {
-    return "経済的利益 " + YenText(benefitYen) + " の全部を得た場合を想定";
+    return "経済的利益 " + YenAmountText(benefitYen) + " の全部を得た場合を想定";
 }
 
 std::string BenefitText(std::int64_t benefitYen, bool unassessable, std::string_view basis)
 {
-    std::string text = YenText(benefitYen);
+    std::string text = YenAmountText(benefitYen);
     if (unassessable)
         text += "（" + std::string(UnassessableWord) + "）";
     else if (!basis.empty())
@@ -58,8 +39,8 @@ std::string BenefitText(std::int64_t benefitYen, bool unassessable, std::string_
 
 std::string TotalsText(std::int64_t atEngagement, std::int64_t atEnd)
 {
-    return std::string(AtEngagementWord) + " " + YenText(atEngagement) + "　" + std::string(AtEndWord) + " "
-           + YenText(atEnd);
+    return std::string(AtEngagementWord) + " " + YenAmountText(atEngagement) + "　" + std::string(AtEndWord) + " "
+           + YenAmountText(atEnd);
 }
 
 std::string NewerFileText(int version, int known)

@@ -13,13 +13,14 @@ inline constexpr std::string_view EstimateMenuWord = "見積書を作成…";
 // The page.
 inline constexpr std::string_view EstimateGreeting = "下記のとおりお見積もり申し上げます。";
 inline constexpr std::string_view MatterHeading = "件名";
-inline constexpr std::string_view KindHeading = "事件の種類";
 inline constexpr std::string_view BenefitHeading = "経済的利益";
 inline constexpr std::string_view ItemHeading = "項目";
 inline constexpr std::string_view BasisHeading = "内容";
-inline constexpr std::string_view AmountHeading = "金額";
+inline constexpr std::string_view AmountColumnHeading = "金額";
 inline constexpr std::string_view RetainerWord = "着手金";
 inline constexpr std::string_view SuccessFeeWord = "報酬金（見込み）";
+// Where a fee's breakdown (YenFeeBreakdown) reaches its tax.
+inline constexpr std::string_view TaxStepPrefix = "消費税:";
 inline constexpr std::string_view TaxLineWord = "消費税（10%）";
 inline constexpr std::string_view WithholdingLineWord = "源泉徴収税額";
 inline constexpr std::string_view CostTaxLineWord = "実費等の消費税（10%）";
@@ -45,13 +46,8 @@ std::string_view HonorificWord(EstimateHonorific honorific);
 // (令和元年 for its first year).
 std::string EstimateDateText(int year, int month, int day, bool reiwa);
 
-// Yen with digit groups: 1,234,567円; a negative amount with a minus sign.
-std::string YenText(std::int64_t yen);
-
-// The basis line of a fee: the table's figure, the percentage, the
-// reduction, the minimum.
-std::string FeeBasisText(std::int64_t tableYen, int percent, bool reduced, bool minimumApplied,
-                         std::int64_t beforeTaxYen);
+// Yen with digit groups, 1,234,567円; an amount taken off with a minus sign.
+std::string SignedYenText(std::int64_t yen);
 // The result a success fee assumes.
 std::string AssumedResultText(std::int64_t benefitYen);
 // The benefit line: the amount in yen, with how it was set where given.
@@ -65,7 +61,6 @@ inline constexpr std::string_view DateLabel = "日付";
 inline constexpr std::string_view EraLabel = "日付の表記";
 inline constexpr std::string_view WesternEraWord = "西暦";
 inline constexpr std::string_view ReiwaWord = "令和";
-inline constexpr std::string_view KindLabel = "事件の種類";
 inline constexpr std::string_view BenefitLabel = "経済的利益（円）";
 inline constexpr std::string_view UnassessableLabel = "算定不能（800万円とする）";
 inline constexpr std::string_view BenefitBasisLabel = "算定の根拠";
