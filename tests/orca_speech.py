@@ -180,10 +180,13 @@ def result_menu(log):
     press(ESCAPE)
     log.wait_for("the window after the menu closed", back_from_menu, closed)
 
-    # Up wraps to 計算の内訳; Return opens it; Down reads line by line.
+    # Up wraps to 見積書を作成…, the last item, and Up again to 計算の内訳;
+    # Return opens it; Down reads line by line.
     opened = log.mark()
     press(MENU)
     mark = log.wait_for("the menu", menu_with_first_item, opened)
+    press(UP)
+    mark = log.wait_for("見積書を作成… Ctrl+E", lambda u: u.startswith("見積書を作成") and "Ctrl+E" in u, mark)
     press(UP)
     mark = log.wait_for("計算の内訳", lambda u: u.startswith("計算の内訳"), mark)
     press(RETURN)
