@@ -2,6 +2,7 @@
 
 #include "cli/commandline.h"
 #include "estimate/estimatefile.h"
+#include "estimate/estimatelines.h"
 #include "estimate/estimatepage.h"
 
 #include <QGuiApplication>
@@ -64,7 +65,7 @@ std::optional<int> HandleEstimateMode(int argc, char* argv[])
     } catch (const EstimateFileError& error) {
         return Fail(RefusedStatus, in.toStdString() + ": " + error.what());
     } catch (const YenFeeError& error) {
-        return Fail(RefusedStatus, in.toStdString() + ": " + error.what());
+        return Fail(RefusedStatus, in.toStdString() + ": " + FeeErrorText(error).toStdString());
     }
     QSaveFile save(out);
     if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !save.commit())

@@ -9,6 +9,8 @@ QString Words(std::string_view text) { return QString::fromUtf8(text.data(), qsi
 
 QString KindName(MatterKind kind) { return Words(KindWords(kind).Name); }
 
+QString FeeErrorText(const YenFeeError& error) { return Words(YenFeeProblemText(error.problem())); }
+
 QStringList KindNotes(const Estimate& estimate)
 {
     QStringList notes;

@@ -29,4 +29,6 @@ QString EstimateTableHtml(const std::vector<EstimateLine>& lines);
 // breakdown (a matter moving on, a demand's success fee on recovery).
 QString KindName(MatterKind kind);
 QStringList KindNotes(const Estimate& estimate);
+// Why the core refused the estimate's fees, in the user's words.
+QString FeeErrorText(const YenFeeError& error);
 QString Words(std::string_view text);

@@ -235,6 +235,21 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("the PDF written before"));
     }
 
+    // A file whole but with fees the core refuses: the core's words, and no PDF.
+    void feesRefusedByTheCore()
+    {
+        QFile example(ExampleFile);
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        const QString path
+            = Saved(m_dir, u"negative.feeestimate"_s, example.readAll().replace("\"5,000,000\"", "\"-5,000,000\""));
+        const QString out = m_dir.filePath(u"none.pdf"_s);
+        const Run run = RunTool(QStringLiteral(FEE_PROGRAM), {u"--estimate"_s, path, u"--pdf"_s, out}, true);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(QString::fromUtf8(run.err).contains(u"経済的利益が負の金額のため、計算できません。"_s),
+                 run.err.constData());
+        QVERIFY(!QFile::exists(out));
+    }
+
 private:
     QTemporaryDir m_dir;
 };

@@ -57,10 +57,9 @@ protected:
         painter.fillRect(page, Qt::white);
         try {
             DrawEstimatePage(painter, page, m_estimate);
-        } catch (const std::exception& error) {
+        } catch (const YenFeeError& error) {
             painter.setPen(Qt::black);
-            painter.drawText(page.adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
-                             QString::fromUtf8(error.what()));
+            painter.drawText(page.adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap, FeeErrorText(error));
         }
     }
 
@@ -211,7 +210,15 @@ void EstimateDialog::createFields()
         auto* push = new QPushButton(Words(label));
         push->setAutoDefault(false);
         named(push, label);
-        connect(push, &QPushButton::clicked, this, [this, handler] { RunReportingErrors(this, handler); });
+        connect(push, &QPushButton::clicked, this, [this, handler] {
+            RunReportingErrors(this, [this, handler] {
+                try {
+                    handler();
+                } catch (const YenFeeError& error) {
+                    ReportError(this, FeeErrorText(error));
+                }
+            });
+        });
         return push;
     };
     rowButtons->addWidget(button(AddRowLabel, [this] {
@@ -412,8 +419,8 @@ void EstimateDialog::changed()
     try {
         const EstimateFigures figures = ComputeEstimate(now);
         totals = Words(TotalsText(figures.AtEngagement, figures.AtEnd));
-    } catch (const std::exception& error) {
-        totals = QString::fromUtf8(error.what());
+    } catch (const YenFeeError& error) {
+        totals = FeeErrorText(error);
     }
     if (totals != m_totals->text()) {
         m_totals->setText(totals);
