@@ -15,3 +15,10 @@ add_test(NAME accessibility.orca-estimate
 set_tests_properties(accessibility.orca-estimate PROPERTIES
   TIMEOUT 600
   LABELS "nosanitize;accessibility")
+# Printed through the program's print path to a private print server's queue.
+fee_add_qt_test(tst_estimate_print SOURCES tst_estimate_print.cpp modalhelper.h printedpage.h
+  LIBS feecalc_window
+  RUN_UNDER bash ${PROJECT_SOURCE_DIR}/scripts/with-private-cups.sh
+  LABELS print
+  TIMEOUT 300)
+target_compile_definitions(tst_estimate_print PRIVATE FEE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
