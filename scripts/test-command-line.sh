@@ -270,6 +270,26 @@ echo "--- feecalc --amount 8000000 with no display: exit status $status"
 if ! { [ "$status" -eq 0 ] && [ ! -s "$scratch/err" ] && grep -q '^標準着手金額 49 万円$' "$scratch/out"; }; then
   fail "feecalc --amount with no display"
 fi
+# A fee estimate to PDF with no display, and one refused.
+printf '%s' '{"format": "feecalc-estimate", "version": 1, "client": "甲野商事株式会社", "honorific": "onchu",
+ "date": "2027-01-02", "kind": "mediation", "benefit": "5000000", "rounding": "down", "tax": true}' >"$scratch/e.feeestimate"
+status=0
+timeout 60 "${no_display[@]}" "$program" --estimate "$scratch/e.feeestimate" --pdf "$scratch/e.pdf" \
+  >"$scratch/out" 2>"$scratch/err" || status=$?
+echo "--- feecalc --estimate FILE --pdf OUT with no display: exit status $status"
+if ! { [ "$status" -eq 0 ] && [ ! -s "$scratch/out" ] && [ "$(head -c 5 "$scratch/e.pdf")" = "%PDF-" ]; }; then
+  fail "feecalc --estimate with no display"
+fi
+printf '{"format": "feecalc-estimate", "version": 2}' >"$scratch/newer.feeestimate"
+status=0
+timeout 60 "${no_display[@]}" "$program" --estimate "$scratch/newer.feeestimate" --pdf "$scratch/e.pdf" \
+  >"$scratch/out" 2>"$scratch/err" || status=$?
+echo "--- feecalc --estimate NEWER --pdf OUT: exit status $status"
+if ! { [ "$status" -eq 1 ] && grep -q '新しい版の形式（2）' "$scratch/err" && [ "$(head -c 5 "$scratch/e.pdf")" = "%PDF-" ]; }; then
+  fail "feecalc --estimate of a newer file: not refused, or the PDF before it not kept"
+fi
+check "--estimate x.feeestimate" 2 "" "^feecalc: Options '--estimate FILE' and '--pdf OUT.pdf' go together\.$"
+
 status=0
 timeout 60 "${no_display[@]}" "$program" >"$scratch/out" 2>"$scratch/err" || status=$?
 echo "--- feecalc with no display: exit status $status"
@@ -280,5 +300,5 @@ if ! { [ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -q 'DISPLAY.*WAYLAND_DISPLAY
   fail "feecalc with no display: not one line naming DISPLAY and WAYLAND_DISPLAY"
 fi
 
-[ $failures -eq 0 ] && echo "OK: options, one amount, lists, refused lines, unreadable files, no display"
+[ $failures -eq 0 ] && echo "OK: options, one amount, lists, refused lines, unreadable files, estimates, no display"
 [ $failures -eq 0 ]
