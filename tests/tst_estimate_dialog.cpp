@@ -12,8 +12,10 @@
 #include "window/estimatedialog.h"
 #include "words/kindwords.h"
 
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
@@ -298,6 +300,31 @@ private slots:
         QVERIFY(again.estimate() == example);
         const ModalRun run = RunAnsweringModals([&] { again.done(QDialog::Rejected); }, {});
         QCOMPARE(run.opened, 0);
+        dialog.done(QDialog::Rejected);
+    }
+
+    // 表をコピー: the table as lines of tab-separated cells and as HTML, as
+    // the window's copy writes its result.
+    void copiesTheTable()
+    {
+        const Estimate example = LoadEstimate(QStringLiteral(FEE_SOURCE_DIR "/docs/examples/mediation.feeestimate"));
+        EstimateDialog dialog(example);
+        QPushButton* copy = nullptr;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->accessibleName() == Words(CopyLabel))
+                copy = button;
+        QVERIFY(copy);
+        copy->click();
+        const QMimeData* copied = QApplication::clipboard()->mimeData();
+        QVERIFY(copied);
+        const QStringList lines = copied->text().split(u"\r\n"_s);
+        const EstimateFigures figures = ComputeEstimate(example);
+        QCOMPARE(lines.first(), Words(ItemHeading) + u'\t' + Words(BasisHeading) + u'\t' + Words(AmountColumnHeading));
+        QVERIFY(lines.contains(Words(AtEngagementWord) + u"\t\t"_s + Words(SignedYenText(figures.AtEngagement))));
+        QVERIFY(lines.contains(Words(AtEndWord) + u"\t\t"_s + Words(SignedYenText(figures.AtEnd))));
+        QCOMPARE(lines.size(), qsizetype(EstimateLines(example, figures).size() + 1));
+        QVERIFY(copied->html().startsWith(u"<table>"_s));
+        QVERIFY(copied->html().contains(Words(SignedYenText(figures.AtEnd))));
         dialog.done(QDialog::Rejected);
     }
 

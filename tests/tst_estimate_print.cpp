@@ -6,8 +6,8 @@
 
 #include "estimate/estimatefile.h"
 #include "estimate/estimatelines.h"
-#include "words/estimatewords.h"
 #include "window/estimatedialog.h"
+#include "words/estimatewords.h"
 
 #include <QMessageBox>
 #include <QPushButton>
