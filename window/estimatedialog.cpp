@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -78,6 +79,12 @@ constexpr std::array RoundingChoices{std::pair{YenRounding::Down, RoundDownWord}
                                      std::pair{YenRounding::Up, RoundUpWord}};
 
 enum CostColumn { LabelColumn, YenColumn, TaxColumn };
+
+// A name typed without its suffix gets it, as the file dialog's filter says.
+QString WithSuffix(const QString& path, const QString& suffix)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + u'.' + suffix : path;
+}
 
 } // namespace
 
@@ -448,7 +455,7 @@ void EstimateDialog::pdfClick()
         = QFileDialog::getSaveFileName(this, Words(PdfLabel), Words(EstimateTitle) + u".pdf"_s, Words(PdfFilterWord));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
+    QSaveFile file(WithSuffix(path, u"pdf"_s));
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
         ReportError(this, Words(UnwritableFileText(file.errorString().toStdString())));
 }
@@ -490,6 +497,7 @@ bool EstimateDialog::saveClick()
             this, Words(SaveLabel), Words(EstimateTitle) + u"."_s + Words(EstimateFileSuffix), Words(FileFilterWord));
         if (path.isEmpty())
             return false;
+        path = WithSuffix(path, Words(EstimateFileSuffix));
     }
     return saveFile(path);
 }
