@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QTextOption>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,7 @@ constexpr double Height = EstimatePageHeightMm * Unit;
 constexpr double Left = 200;
 constexpr double Right = Width - 200;
 constexpr double Top = 180;
+constexpr double BottomMargin = 150;
 
 // The faces of the window, a Japanese Gothic that every install has one of.
 const QStringList PageFaces
@@ -74,11 +76,11 @@ QString DateText(const Estimate& estimate)
     return Words(EstimateDateText(date.year(), date.month(), date.day(), estimate.Reiwa));
 }
 
-void DrawPage(QPainter& painter, const Estimate& estimate)
+// Draws the page's contents; returns where they end.
+double DrawPage(QPainter& painter, const Estimate& estimate)
 {
     const EstimateFigures figures = ComputeEstimate(estimate);
     Pen pen{painter};
-    painter.fillRect(QRectF(0, 0, Width, Height), Qt::white);
 
     // The title, with the rule under it that a formal estimate has.
     const QFont title = PageFont(22);
@@ -200,6 +202,7 @@ void DrawPage(QPainter& painter, const Estimate& estimate)
         y += notesHeight + 40;
     }
     pen.text(QRectF(Left, y + 30, Right - Left, 60), Words(EndWord), body, Qt::AlignRight | Qt::AlignTop);
+    return y + 90;
 }
 
 QString PdfSubject(const Estimate& estimate)
@@ -286,6 +289,20 @@ void DrawEstimatePage(QPainter& painter, const QRectF& page, const Estimate& est
     painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(QRectF(0, 0, Width, Height), Qt::white);
+    // An estimate of many rows or long notes is made smaller to stay on its
+    // one page: drawn once where nothing shows to learn its length.
+    QPicture measured;
+    double bottom = 0;
+    {
+        QPainter probe(&measured);
+        bottom = DrawPage(probe, estimate);
+    }
+    // Shrunk about its top, so that the title stays where it is.
+    if (const double fit = (Height - BottomMargin - Top) / (bottom - Top); fit < 1) {
+        painter.translate(Width * (1 - fit) / 2, Top * (1 - fit));
+        painter.scale(fit, fit);
+    }
     DrawPage(painter, estimate);
     painter.restore();
 }

@@ -155,6 +155,30 @@ private slots:
         QVERIFY2(about.contains(QRegularExpression(u"Page size: .*\\(A4\\)"_s)), info.out.constData());
     }
 
+    // Thirty cost rows and long notes still make one page, all of it there.
+    void longEstimateStaysOnOnePage()
+    {
+        Estimate estimate = Litigation();
+        for (int i = 1; i <= 30; ++i)
+            estimate.Costs.push_back({u"交通費 %1"_s.arg(i), 1000 * i, true});
+        estimate.Notes = QStringList(8, estimate.Notes).join(u'\n');
+        const QString pdf = Saved(m_dir, u"long.pdf"_s, EstimatePdf(estimate));
+        const Run info = RunTool(u"pdfinfo"_s, {pdf});
+        QVERIFY2(info.out.contains("Pages:           1\n"), info.out.constData());
+        const Run text = RunTool(u"pdftotext"_s, {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+        const QString page = Compact(QString::fromUtf8(text.out));
+        const EstimateFigures figures = ComputeEstimate(estimate);
+        for (const QString& word : {u"交通費30"_s, Words(SignedYenText(figures.AtEnd)), Words(EndWord)})
+            QVERIFY2(page.contains(word), qPrintable(word));
+        // Nothing is cut at the page's foot: the last text stands above it.
+        const Run box = RunTool(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s});
+        static const QRegularExpression yMax(u"yMax=\"([0-9.]+)\""_s);
+        double lowest = 0;
+        for (auto match = yMax.globalMatch(QString::fromUtf8(box.out)); match.hasNext();)
+            lowest = std::max(lowest, match.next().captured(1).toDouble());
+        QVERIFY2(lowest < 841.89 - 28, qPrintable(QString::number(lowest)));
+    }
+
     // The demand's retainer is the core's minimum, and the page says so.
     void minimumIsTheCores()
     {
