@@ -163,10 +163,13 @@ def result_menu(log):
         press(ESCAPE)
         log.wait_for("the window after the menu closed", back_from_menu, closed)
 
+    def open_menu():
+        opened = log.mark()
+        press(MENU)
+        return opened, log.wait_for("the menu", menu_with_first_item, opened)
+
     # Down to この金額をコピー, Right into it, Down through the six figures.
-    opened = log.mark()
-    press(MENU)
-    mark = log.wait_for("the menu", menu_with_first_item, opened)
+    opened, mark = open_menu()
     press(DOWN)
     mark = log.wait_for(COPY_FIGURE, lambda u: u.startswith(COPY_FIGURE), mark)
     press(RIGHT)
@@ -182,9 +185,7 @@ def result_menu(log):
 
     # Up wraps to 見積書を作成…, the last item, and Up again to 計算の内訳;
     # Return opens it; Down reads line by line.
-    opened = log.mark()
-    press(MENU)
-    mark = log.wait_for("the menu", menu_with_first_item, opened)
+    opened, mark = open_menu()
     press(UP)
     mark = log.wait_for("見積書を作成… Ctrl+E", lambda u: u.startswith("見積書を作成") and "Ctrl+E" in u, mark)
     press(UP)
