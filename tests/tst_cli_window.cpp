@@ -5,10 +5,10 @@
 // refuses, the command line refuses with the same words.
 #include "form2fixture.h"
 #include "modalhelper.h"
+#include "programrun.h"
 
 #include <QLocale>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -17,30 +17,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ProgramRun;
 
-// The program with no display at all, as on a server.
 Run RunProgram(const QStringList& arguments, const QByteArray& input = {})
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& variable : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
-        environment.remove(variable);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(FEE_PROGRAM), arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    // Only a hang reaches this deadline.
-    if (!process.waitForFinished(60'000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return RunWithoutDisplay(QStringLiteral(FEE_PROGRAM), arguments, input);
 }
 
 // The unit label beside each figure field, in the order of FigureFields.

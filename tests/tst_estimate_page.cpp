@@ -4,6 +4,7 @@
 // the same page as the PDF's at another resolution.
 #include "estimate/estimatefile.h"
 #include "estimate/estimatepage.h"
+#include "packageversions.h"
 
 #include <QDir>
 #include <QImage>
@@ -25,14 +26,7 @@ constexpr int Dpi = 100;
 // What decides the page's pixels besides the program.
 const QStringList DrawingPackages = {u"fonts-ipafont-gothic"_s, u"libfreetype6"_s, u"libqt6gui6"_s, u"poppler-utils"_s};
 
-QString RunningVersions()
-{
-    QProcess dpkg;
-    dpkg.start(u"dpkg-query"_s, QStringList{u"-W"_s, u"-f=${Package} ${Version}\\n"_s} + DrawingPackages);
-    if (!dpkg.waitForFinished(60000) || dpkg.exitCode() != 0)
-        return u"(dpkg-query could not say)"_s;
-    return QString::fromLocal8Bit(dpkg.readAllStandardOutput()).trimmed();
-}
+QString RunningVersions() { return PackageVersions(DrawingPackages); }
 
 // The PDF's one page through pdftoppm, in grey.
 QImage Rasterized(const QByteArray& pdf, const QTemporaryDir& dir)

@@ -6,8 +6,8 @@
 #include "estimate/estimatefile.h"
 #include "estimate/estimatelines.h"
 #include "estimate/estimatepage.h"
+#include "programrun.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,28 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ProgramRun;
 
-Run RunTool(const QString& program, const QStringList& arguments, bool noDisplay = false)
-{
-    QProcess process;
-    if (noDisplay) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString& variable : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
-            environment.remove(variable);
-        process.setProcessEnvironment(environment);
-    }
-    process.start(program, arguments);
-    // Only a hang reaches this deadline.
-    if (!process.waitForStarted() || !process.waitForFinished(120'000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
-}
+Run RunTool(const QString& program, const QStringList& arguments) { return RunWithoutDisplay(program, arguments); }
 
 QString Compact(QString text)
 {
@@ -192,7 +173,7 @@ private slots:
     void commandLineWritesTheSamePdf()
     {
         const QString out = m_dir.filePath(u"example.pdf"_s);
-        const Run run = RunTool(QStringLiteral(FEE_PROGRAM), {u"--estimate"_s, ExampleFile, u"--pdf"_s, out}, true);
+        const Run run = RunTool(QStringLiteral(FEE_PROGRAM), {u"--estimate"_s, ExampleFile, u"--pdf"_s, out});
         QVERIFY2(run.status == 0, run.err.constData());
         QFile file(out);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -251,7 +232,7 @@ private slots:
             QVERIFY2(error.message().contains(u"何も変更していません"_s), qPrintable(error.message()));
         }
         const QString out = Saved(m_dir, u"kept.pdf"_s, "the PDF written before");
-        const Run run = RunTool(QStringLiteral(FEE_PROGRAM), {u"--estimate"_s, path, u"--pdf"_s, out}, true);
+        const Run run = RunTool(QStringLiteral(FEE_PROGRAM), {u"--estimate"_s, path, u"--pdf"_s, out});
         QCOMPARE(run.status, 1);
         QVERIFY2(QString::fromUtf8(run.err).contains(says), run.err.constData());
         QFile kept(out);
@@ -267,7 +248,7 @@ private slots:
         const QString path
             = Saved(m_dir, u"negative.feeestimate"_s, example.readAll().replace("\"5,000,000\"", "\"-5,000,000\""));
         const QString out = m_dir.filePath(u"none.pdf"_s);
-        const Run run = RunTool(QStringLiteral(FEE_PROGRAM), {u"--estimate"_s, path, u"--pdf"_s, out}, true);
+        const Run run = RunTool(QStringLiteral(FEE_PROGRAM), {u"--estimate"_s, path, u"--pdf"_s, out});
         QCOMPARE(run.status, 1);
         QVERIFY2(QString::fromUtf8(run.err).contains(u"経済的利益が負の金額のため、計算できません。"_s),
                  run.err.constData());
