@@ -11,15 +11,13 @@ dialog shows. Each step waits for the words it expects, never for a time.
 Prints what Orca spoke. Exits 0 when all was spoken right, 1 otherwise.
 """
 
-import os
 import subprocess
 import sys
 
 import pyatspi
-from gi.repository import Atspi
 
-from atspi_wait import PATIENCE_SECONDS, Failure, descendants, find_application, run_on_bus, wait_for
-from orca_speech import AMOUNT_FIELD, SpeechLog, press, said, show
+from atspi_wait import Failure, descendants, find_application, wait_for
+from orca_speech import AMOUNT_FIELD, press, run_heard, said, show
 
 TAB, SPACE, RIGHT = 0xFF09, 0x20, 0xFF53
 
@@ -95,18 +93,7 @@ def run(program, log, begin):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(f"usage: {sys.argv[0]} PROGRAM", file=sys.stderr)
-        return 2
-    log_path = os.environ.get("FEE_ORCA_LOG")
-    if not log_path:
-        print("orca_estimate: run on scripts/with-screen-reader.sh (FEE_ORCA_LOG is not set)", file=sys.stderr)
-        return 2
-    Atspi.set_timeout(10000, PATIENCE_SECONDS * 1000)
-    log = SpeechLog(log_path)
-    begin = log.mark()
-    return run_on_bus("orca_estimate", [sys.argv[1]], lambda program: run(program, log, begin),
-                      "Orca spoke the estimate dialog as expected")
+    return run_heard("orca_estimate", run, "Orca spoke the estimate dialog as expected")
 
 
 if __name__ == "__main__":
