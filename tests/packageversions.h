@@ -11,8 +11,8 @@
 inline QString PackageVersions(const QStringList& packages)
 {
     QProcess dpkg;
-    dpkg.start(QStringLiteral("dpkg-query"), QStringList{QStringLiteral("-W"), QStringLiteral("-f=${Package} ${Version}\\n")}
-                                                 + packages);
+    dpkg.start(QStringLiteral("dpkg-query"),
+               QStringList{QStringLiteral("-W"), QStringLiteral("-f=${Package} ${Version}\\n")} + packages);
     if (!dpkg.waitForFinished(60000) || dpkg.exitCode() != 0)
         return QStringLiteral("(dpkg-query could not say)");
     return QString::fromLocal8Bit(dpkg.readAllStandardOutput()).trimmed();

@@ -14,8 +14,7 @@ struct ProgramRun {
     QByteArray err;
 };
 
-inline ProgramRun RunWithoutDisplay(const QString& program, const QStringList& arguments,
-                                    const QByteArray& input = {})
+inline ProgramRun RunWithoutDisplay(const QString& program, const QStringList& arguments, const QByteArray& input = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

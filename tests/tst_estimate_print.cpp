@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +21,9 @@ class TestEstimatePrint : public QObject
 {
     Q_OBJECT
 private slots:
+    // The dialog keeps the office block in settings: a test's own.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void printsThePage()
     {
         QVERIFY2(!qEnvironmentVariableIsEmpty("FEE_PRINT_PDF"), "run this test through scripts/with-private-cups.sh");
