@@ -11,7 +11,7 @@ target_compile_definitions(tst_estimate_page PRIVATE FEE_SOURCE_DIR="${PROJECT_S
 # What Orca speaks of the dialog, driven by keys on a private desktop.
 add_test(NAME accessibility.orca-estimate
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-screen-reader.sh
-                 /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/orca_estimate.py $<TARGET_FILE:feecalc>)
+                 /usr/bin/python3 -B ${CMAKE_CURRENT_SOURCE_DIR}/orca_estimate.py $<TARGET_FILE:feecalc>)
 set_tests_properties(accessibility.orca-estimate PROPERTIES
   TIMEOUT 600
   LABELS "nosanitize;accessibility")
