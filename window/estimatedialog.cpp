@@ -5,7 +5,6 @@
 #include "estimate/estimatepage.h"
 #include "guidance/guidance.h"
 #include "print/printclient.h"
-#include "window/accessibility.h"
 #include "window/errorreport.h"
 #include "words/kindwords.h"
 
@@ -287,7 +286,6 @@ void EstimateDialog::createFields()
     layout->addLayout(actions);
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
-    m_announcer = CreateAnnouncer(this);
 
     for (QLineEdit* edit : {m_client, m_matter, m_benefit, m_benefitBasis, m_officeName, m_lawyer, m_address,
                             m_telephone, m_registration})

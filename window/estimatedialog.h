@@ -80,7 +80,6 @@ private:
     QLineEdit* m_registration;
     QLineEdit* m_totals;
     EstimatePreview* m_preview;
-    QWidget* m_announcer;
     bool m_filling = false;
     Estimate m_saved;
     QString m_path;
