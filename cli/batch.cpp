@@ -6,6 +6,7 @@
 #include "cli/commandline.h"
 #include "cli/kinds.h"
 #include "cli/utf8.h"
+#include "words/amountwords.h"
 #include "words/words.h"
 
 #include <algorithm>
@@ -150,6 +151,11 @@ std::string_view AppendCsvRow(std::string_view line, bool withTax, std::u16strin
                 *end++ = c;
             out.append(figures, end);
             return {};
+        } catch (const AmountTextError& refused) {
+            // Kept until the next row: the caller reports it at once.
+            static std::string refusal;
+            refusal = AmountRefusalMessage(refused.refusal());
+            error = refusal;
         } catch (const FeeArithmeticError&) {
             error = AmountOutOfRangeMessage;
         }
@@ -157,7 +163,7 @@ std::string_view AppendCsvRow(std::string_view line, bool withTax, std::u16strin
     // No amount, the tax, no figures, then the error.
     out += withTax ? ",1," : ",0,";
     out.append(FigureCount, ',');
-    out += error;
+    AppendField(error, out);
     out += RowEnd;
     return error;
 }
@@ -263,6 +269,9 @@ int RunAmount(std::string_view text, bool withTax, std::FILE* out, const KindOpt
     Calculation calculation;
     try {
         calculation = CalculateAmountText(decoded, withTax);
+    } catch (const AmountTextError& refused) {
+        Report(AmountRefusalMessage(refused.refusal()));
+        return RefusedStatus;
     } catch (const FeeArithmeticError&) {
         Report(AmountOutOfRangeMessage);
         return RefusedStatus;

@@ -163,10 +163,13 @@ def result_menu(log):
         press(ESCAPE)
         log.wait_for("the window after the menu closed", back_from_menu, closed)
 
+    def open_menu():
+        opened = log.mark()
+        press(MENU)
+        return opened, log.wait_for("the menu", menu_with_first_item, opened)
+
     # Down to この金額をコピー, Right into it, Down through the six figures.
-    opened = log.mark()
-    press(MENU)
-    mark = log.wait_for("the menu", menu_with_first_item, opened)
+    opened, mark = open_menu()
     press(DOWN)
     mark = log.wait_for(COPY_FIGURE, lambda u: u.startswith(COPY_FIGURE), mark)
     press(RIGHT)
@@ -181,9 +184,7 @@ def result_menu(log):
     log.wait_for("the window after the menu closed", back_from_menu, closed)
 
     # Up wraps to 計算の内訳; Return opens it; Down reads line by line.
-    opened = log.mark()
-    press(MENU)
-    mark = log.wait_for("the menu", menu_with_first_item, opened)
+    opened, mark = open_menu()
     press(UP)
     mark = log.wait_for("計算の内訳", lambda u: u.startswith("計算の内訳"), mark)
     press(RETURN)

@@ -49,6 +49,7 @@ private slots:
 private:
     void bringTo(State state);
     void openByKey(QWidget* focused, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    QMenu* menuByKeyOn(const QString& button);
 
     std::unique_ptr<Form2Fixture> m_form;
 };
@@ -101,6 +102,19 @@ void TestResultMenu::openByKey(QWidget* focused, Qt::Key key, Qt::KeyboardModifi
     } else {
         QTest::keyClick(m_form->window.windowHandle(), key, modifiers);
     }
+}
+
+// The menu the Menu key opens on the button; null when none shows.
+QMenu* TestResultMenu::menuByKeyOn(const QString& button)
+{
+    QWidget* focused = m_form->control(button);
+    focused->setFocus();
+    if (!QTest::qWaitFor([&] { return focused->hasFocus(); }))
+        return nullptr;
+    openByKey(focused, Qt::Key_Menu);
+    QMenu* menu = nullptr;
+    return QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }) ? menu
+                                                                                                             : nullptr;
 }
 
 void TestResultMenu::offered_data()
@@ -319,12 +333,8 @@ void TestResultMenu::keyboardMenu()
 void TestResultMenu::copyEachFigureByKeyboard()
 {
     m_form->calculate(u"8000000"_s, u"Command15"_s);
-    QWidget* button = m_form->control(u"Command15"_s);
-    button->setFocus();
-    QTRY_VERIFY(button->hasFocus());
-    openByKey(button, Qt::Key_Menu);
-    QMenu* menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+    QMenu* menu = menuByKeyOn(u"Command15"_s);
+    QVERIFY(menu);
     QAction* figures = Form2Fixture::menuItem(menu, CopyFigureText);
     QVERIFY(figures && figures->menu());
     QStringList names;
@@ -352,12 +362,8 @@ void TestResultMenu::copyEachFigureByKeyboard()
 void TestResultMenu::breakdownReadByLine()
 {
     m_form->calculate(u"8000000"_s);
-    QWidget* button = m_form->control(u"Command1"_s);
-    button->setFocus();
-    QTRY_VERIFY(button->hasFocus());
-    openByKey(button, Qt::Key_Menu);
-    QMenu* menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+    QMenu* menu = menuByKeyOn(u"Command1"_s);
+    QVERIFY(menu);
 
     QStringList lines;
     const ModalRun run = RunAnsweringModals(
