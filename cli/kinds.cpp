@@ -2,6 +2,7 @@
 
 #include "calc/figuretable.h"
 #include "cli/batch.h"
+#include "words/amountwords.h"
 #include "words/kindwords.h"
 #include "words/words.h"
 
@@ -40,6 +41,14 @@ YenFeeRequest WithAmount(const KindOptions& options, std::u16string_view amount)
     YenFeeRequest request = options.Request;
     request.Amount = ReadAmount(amount);
     return request;
+}
+
+// What the user is told of a refused request: a refused amount quoted.
+std::string RefusalText(const YenFeeError& refusal, const YenFeeRequest& request)
+{
+    if (refusal.problem() == YenFeeProblem::Unreadable && request.Amount.Refused)
+        return AmountRefusalMessage(*request.Amount.Refused);
+    return YenFeeProblemText(refusal.problem());
 }
 
 // Each figure of the six for the kind, in yen with tax where asked.
@@ -123,7 +132,7 @@ bool AppendKindAmount(std::u16string_view amount, const KindOptions& options, st
             lines += "\n" + std::string(BreakdownHeading) + "\n" + YenFeesReport(request, fees);
         }
     } catch (const YenFeeError& refusal) {
-        error = YenFeeProblemText(refusal.problem());
+        error = RefusalText(refusal, request);
         return false;
     }
     out += lines;
@@ -158,8 +167,8 @@ std::string AppendKindCsvRow(std::string_view line, const KindOptions& options, 
     if (options.Yen)
         flags += options.Request.Withholding ? ",1" : ",0";
     if (error.empty()) {
+        const YenFeeRequest request = WithAmount(options, scratch);
         try {
-            const YenFeeRequest request = WithAmount(options, scratch);
             std::string figures;
             if (!options.Yen) {
                 for (const std::int64_t figure : SixFigures(request))
@@ -174,7 +183,7 @@ std::string AppendKindCsvRow(std::string_view line, const KindOptions& options, 
             out += RowEnd;
             return {};
         } catch (const YenFeeError& refusal) {
-            error = YenFeeProblemText(refusal.problem());
+            error = RefusalText(refusal, request);
         }
     }
     const std::size_t figureCount = options.Yen ? 2 * YenFeeColumns.size() : FigureCount;

@@ -375,6 +375,8 @@ void CheckYenFees(std::u16string_view text, std::uint8_t choice)
                 fees = CalculateYenFees(request);
             } catch (const YenFeeError& error) {
                 const AmountReading& amount = request.Amount;
+                if (amount.Refused && error.problem() != YenFeeProblem::Unreadable)
+                    Fail("a refused amount is refused as unread", error.what());
                 if (!amount.Negative && amount.Exponent >= 0 && amount.Amount <= 1e15)
                     Fail("a whole benefit up to 10^15 is computed", error.what());
                 continue;

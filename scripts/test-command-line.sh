@@ -242,6 +242,7 @@ exact "--amount 5000000 --kind mediation --tax --withholding --yen" 0 '経済的
 示談交渉から調停へ、または示談交渉・調停から訴訟へ移行するときの着手金は、その段階の着手金の2分の1です（この計算には含めていません）。
 ' ""
 check "--amount 1.5 --kind demand" 1 "" "^feecalc: 経済的利益に1円未満の端数があるため、計算できません。$"
+check "--amount 3千万5百万 --kind demand --yen" 1 "" "^feecalc: 「3千万5百万」の「5百万」を金額として読み取れません。$"
 check "--amount 1 --kind bogus" 2 "" "^feecalc: Unknown kind 'bogus': one of litigation, mediation, contract, demand\."
 check "--amount 1 --kind contract --yen --percent 131" 2 "" "^feecalc: The percentage '131' is not a whole number from 70 to 130\."
 check "--amount 1 --kind contract --percent 90" 2 "" "^feecalc: Option '--percent' needs '--yen'\."
