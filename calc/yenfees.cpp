@@ -204,6 +204,8 @@ std::int64_t BenefitYen(const YenFeeRequest& request)
     if (request.Unassessable)
         return UnassessableBenefitYen;
     const AmountReading& amount = request.Amount;
+    if (amount.Refused)
+        throw YenFeeError(YenFeeProblem::Unreadable, "an amount text that was not read");
     if (amount.Digits.empty())
         return 0;
     if (amount.Negative)

@@ -136,9 +136,9 @@ struct YenFees {
 };
 
 // Thrown for a request that cannot be computed exactly: a percentage out of
-// range, a negative benefit, a fraction of a yen, or one beyond
-// LargestYenAmount.
-enum class YenFeeProblem { Percent, Negative, Fraction, TooLarge };
+// range, an amount ReadAmount refused, a negative benefit, a fraction of a
+// yen, or one beyond LargestYenAmount.
+enum class YenFeeProblem { Percent, Unreadable, Negative, Fraction, TooLarge };
 class YenFeeError : public std::invalid_argument
 {
 public:
@@ -157,7 +157,8 @@ private:
 YenFees CalculateYenFees(const YenFeeRequest& request);
 
 // The benefit in whole yen the request is computed on. Throws YenFeeError for
-// a negative benefit, a fraction of a yen, or one beyond LargestYenAmount.
+// a refused amount, a negative benefit, a fraction of a yen, or one beyond
+// LargestYenAmount.
 std::int64_t BenefitYen(const YenFeeRequest& request);
 
 // The notes of the request's breakdown: the kind's own, then the lowered

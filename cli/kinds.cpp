@@ -1,7 +1,7 @@
 #include "cli/kinds.h"
 
 #include "calc/figuretable.h"
-#include "cli/batch.h"
+#include "words/amountwords.h"
 #include "words/kindwords.h"
 #include "words/words.h"
 
@@ -40,6 +40,14 @@ YenFeeRequest WithAmount(const KindOptions& options, std::u16string_view amount)
     YenFeeRequest request = options.Request;
     request.Amount = ReadAmount(amount);
     return request;
+}
+
+// What the user is told of a refused request: a refused amount quoted.
+std::string RefusalText(const YenFeeError& refusal, const YenFeeRequest& request)
+{
+    if (refusal.problem() == YenFeeProblem::Unreadable && request.Amount.Refused)
+        return AmountRefusalMessage(*request.Amount.Refused);
+    return YenFeeProblemText(refusal.problem());
 }
 
 // Each figure of the six for the kind, in yen with tax where asked.
@@ -123,17 +131,18 @@ bool AppendKindAmount(std::u16string_view amount, const KindOptions& options, st
             lines += "\n" + std::string(BreakdownHeading) + "\n" + YenFeesReport(request, fees);
         }
     } catch (const YenFeeError& refusal) {
-        error = YenFeeProblemText(refusal.problem());
+        error = RefusalText(refusal, request);
         return false;
     }
     out += lines;
     return true;
 }
 
-void AppendKindCsvHeader(const KindOptions& options, std::string& out)
+void AppendKindCsvHeader(std::string_view inputHeadings, const KindOptions& options, std::string& out)
 {
     const std::string unit = "（" + std::string(options.Yen ? YenWord : FigureUnitWord) + "）,";
-    out += "入力," + std::string(AmountHeading) + "（" + std::string(YenWord) + "）," + std::string(KindHeading)
+    out.append(inputHeadings);
+    out += "," + std::string(AmountHeading) + "（" + std::string(YenWord) + "）," + std::string(KindHeading)
            + ",消費税加算,";
     if (!options.Yen) {
         for (const FigureRow& figure : FigureTable)
@@ -148,38 +157,48 @@ void AppendKindCsvHeader(const KindOptions& options, std::string& out)
     out += RowEnd;
 }
 
-std::string AppendKindCsvRow(std::string_view line, const KindOptions& options, std::u16string& scratch,
-                             std::string& out)
+namespace {
+
+// The kind and its choices after the amount.
+std::string KindFields(const KindOptions& options)
 {
-    std::string error(AppendInputField(line, scratch, out));
-    out += ',';
-    std::string flags
+    std::string fields
         = "," + std::string(KindWords(options.Request.Kind).Name) + (options.Request.WithTax ? ",1" : ",0");
     if (options.Yen)
-        flags += options.Request.Withholding ? ",1" : ",0";
-    if (error.empty()) {
-        try {
-            const YenFeeRequest request = WithAmount(options, scratch);
-            std::string figures;
-            if (!options.Yen) {
-                for (const std::int64_t figure : SixFigures(request))
-                    figures += "," + ManFigureText(figure);
-            } else {
-                const YenFees fees = CalculateYenFees(request);
-                for (const bool successFee : {false, true})
-                    for (const YenFeeColumn& column : YenFeeColumns)
-                        figures += "," + std::to_string((successFee ? fees.SuccessFee : fees.Retainer).*column.Figure);
-            }
-            out += std::to_string(BenefitYen(request)) + flags + figures + ",";
-            out += RowEnd;
-            return {};
-        } catch (const YenFeeError& refusal) {
-            error = YenFeeProblemText(refusal.problem());
+        fields += options.Request.Withholding ? ",1" : ",0";
+    return fields;
+}
+
+} // namespace
+
+std::string_view AppendKindFigures(const KindOptions& options, std::u16string_view amount, std::string& out)
+{
+    const YenFeeRequest request = WithAmount(options, amount);
+    try {
+        std::string figures;
+        if (!options.Yen) {
+            for (const std::int64_t figure : SixFigures(request))
+                figures += "," + ManFigureText(figure);
+        } else {
+            const YenFees fees = CalculateYenFees(request);
+            for (const bool successFee : {false, true})
+                for (const YenFeeColumn& column : YenFeeColumns)
+                    figures += "," + std::to_string((successFee ? fees.SuccessFee : fees.Retainer).*column.Figure);
         }
+        out += std::to_string(BenefitYen(request)) + KindFields(options) + figures + ",";
+        out += RowEnd;
+        return {};
+    } catch (const YenFeeError& refusal) {
+        // Kept until the next refusal: the batch reports it at once.
+        static std::string error;
+        error = RefusalText(refusal, request);
+        return error;
     }
-    const std::size_t figureCount = options.Yen ? 2 * YenFeeColumns.size() : FigureCount;
-    out += flags + std::string(figureCount, ',') + ",";
-    AppendField(error, out);
-    out += RowEnd;
-    return error;
+}
+
+void AppendKindRefusedFigures(const KindOptions& options, std::string& out)
+{
+    out += KindFields(options);
+    out += ',';
+    out.append(options.Yen ? 2 * YenFeeColumns.size() : FigureCount, ',');
 }

@@ -26,9 +26,12 @@ std::string KindsHelp();
 // breakdown. Returns false with the reason in error when it is refused.
 bool AppendKindAmount(std::u16string_view amount, const KindOptions& options, std::string& out, std::string& error);
 
-// The CSV header, and the row of one line as AppendCsvRow writes it, with
-// the kind and, with --yen, withholding after the tax, and the kind's
-// figures. Returns the error text, empty when the line was calculated.
-void AppendKindCsvHeader(const KindOptions& options, std::string& out);
-std::string AppendKindCsvRow(std::string_view line, const KindOptions& options, std::u16string& scratch,
-                             std::string& out);
+// A batch's CSV for a kind, as AppendCsvHeader and the rows of a batch
+// write it, with the kind and, with --yen, withholding after the tax, and
+// the kind's figures: the header after the input's headings; the figures of
+// an amount cell after the input cells (the amount as read first), the row
+// ended, or nothing and the error text; and a refused row's empty figures,
+// the error text to follow.
+void AppendKindCsvHeader(std::string_view inputHeadings, const KindOptions& options, std::string& out);
+std::string_view AppendKindFigures(const KindOptions& options, std::u16string_view amount, std::string& out);
+void AppendKindRefusedFigures(const KindOptions& options, std::string& out);

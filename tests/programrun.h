@@ -1,25 +1,22 @@
 #pragma once
 
-// A program run to its end as from a shell with no display at all, as on a
-// server: its exit status (-1 when it did not start, crashed or hung) and
-// what it wrote.
-
+// The program run as a script runs it: its arguments, bytes on its standard
+// input, its exit status and what it wrote where.
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 struct ProgramRun {
-    int status = -1;
+    int status = -1; // -1: it did not start, crashed or hung
     QByteArray out;
     QByteArray err;
 };
 
-inline ProgramRun RunWithoutDisplay(const QString& program, const QStringList& arguments, const QByteArray& input = {})
+inline ProgramRun RunProgram(const QString& program, const QStringList& arguments, const QByteArray& input,
+                             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(variable));
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForStarted())
@@ -27,7 +24,7 @@ inline ProgramRun RunWithoutDisplay(const QString& program, const QStringList& a
     process.write(input);
     process.closeWriteChannel();
     // Only a hang reaches this deadline.
-    if (!process.waitForFinished(120'000))
+    if (!process.waitForFinished(60'000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
             process.readAllStandardError()};

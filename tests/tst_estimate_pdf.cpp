@@ -18,7 +18,14 @@ namespace {
 
 using Run = ProgramRun;
 
-Run RunTool(const QString& program, const QStringList& arguments) { return RunWithoutDisplay(program, arguments); }
+// As on a server: no display at all.
+Run RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& variable : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        environment.remove(variable);
+    return RunProgram(program, arguments, {}, environment);
+}
 
 QString Compact(QString text)
 {

@@ -362,6 +362,7 @@ void TestYenFees::refused_data()
 
     QTest::newRow("69%") << "5000000" << 69 << YenFeeProblem::Percent;
     QTest::newRow("131%") << "5000000" << 131 << YenFeeProblem::Percent;
+    QTest::newRow("not read") << "3千万5百万" << 100 << YenFeeProblem::Unreadable;
     QTest::newRow("negative") << "-1" << 100 << YenFeeProblem::Negative;
     QTest::newRow("a fraction of a yen") << "1000000.5" << 100 << YenFeeProblem::Fraction;
     QTest::newRow("10^15 + 1") << "1000000000000001" << 100 << YenFeeProblem::TooLarge;

@@ -146,6 +146,8 @@ std::string YenFeeProblemText(YenFeeProblem problem)
     case YenFeeProblem::Percent:
         return "増減の割合は" + std::to_string(LowestPercent) + "%から" + std::to_string(HighestPercent)
                + "%までの整数で指定してください。";
+    case YenFeeProblem::Unreadable:
+        return "経済的利益の金額を読み取れません。";
     case YenFeeProblem::Negative:
         return "経済的利益が負の金額のため、計算できません。";
     case YenFeeProblem::Fraction:
