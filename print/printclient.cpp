@@ -3,6 +3,7 @@
 #include "guidance/guidance.h"
 #include "print/printjob.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -57,6 +58,10 @@ const QString CancelledLostText = u"印刷サーバーとの接続が切れた�
                                   u"印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
 const QString EndedByServerText
     = u"プリンタ「%1」の印刷ジョブは印刷サーバーで中止されました。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
+const QString JobLostText = u"印刷サーバーがプリンタ「%1」の印刷ジョブを失いました。"
+                            u"何も印刷されていないので、もう一度印刷できます。"_s;
+const QString NotStoredText = u"印刷サーバーが印刷データを保存できなかったため、プリンタ「%1」に印刷できませんでした。"
+                              u"印刷サーバーのディスクの空きを確かめてから、もう一度印刷して下さい。"_s;
 const QString ForbiddenText = u"プリンタ「%1」に印刷する権限がありません。プリンタの設定を確かめて下さい。"_s;
 const QString FormatRefusedText
     = u"プリンタ「%1」はこの印刷データを受け付けませんでした。プリンタの設定を確かめて下さい。"_s;
@@ -152,6 +157,10 @@ QString ResultText(const HelperResult& result)
         return NoCupsText;
     if (outcome == QLatin1String(o::Gone))
         text = result.printer.isEmpty() ? NoPrinterText : DefaultPrinterGoneText.arg(result.printer);
+    else if (outcome == QLatin1String(o::Lost))
+        text = JobLostText.arg(result.printer);
+    else if (outcome == QLatin1String(o::NotStored))
+        text = NotStoredText.arg(result.printer);
     else if (outcome == QLatin1String(o::Refused))
         text = RefusedText.arg(result.printer);
     else
@@ -160,6 +169,40 @@ QString ResultText(const HelperResult& result)
     if (result.status >= 0x0400 && !result.serverText.isEmpty())
         text += ServerSaysText.arg(result.serverText);
     return text;
+}
+
+// Input held back during a print was meant for a window that was busy: it
+// is dropped once the print ends, not delivered to the window then (a second
+// click on the print button would print a second page).
+class InputDropper : public QObject
+{
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+void DropHeldInput()
+{
+    InputDropper dropper;
+    qApp->installEventFilter(&dropper);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    qApp->removeEventFilter(&dropper);
 }
 
 // Keeps a request to close the window, or the printing box, for later.
@@ -382,6 +425,7 @@ AfterPrint SendToPrinter(QWidget& window, const std::function<QByteArray(const P
         printing.installEventFilter(&closeKeeper);
         window.installEventFilter(&closeKeeper);
         failure = Print(window, makePdf, printing, &heldPrinter);
+        DropHeldInput();
         window.removeEventFilter(&closeKeeper);
     }
     if (closeKeeper.asked) {

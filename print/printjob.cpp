@@ -3,6 +3,7 @@
 #include "print/lazycups.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -42,8 +43,18 @@ void Expect(int ms = AnswerPatienceMs)
 // Once a job's fate is being settled, a stop no longer cuts the waits short.
 bool g_settling = false;
 
+// The window's end closes its side of our output, even before the death
+// signal was asked for.
+bool WindowGone()
+{
+    pollfd output{STDOUT_FILENO, 0, 0};
+    return poll(&output, 1, 0) > 0 && (output.revents & (POLLHUP | POLLERR));
+}
+
 int KeepWaiting(http_t*, void*)
 {
+    if (!g_stopped && WindowGone())
+        g_stopped = 1;
     if (g_stopped && !g_settling)
         return 0;
     if (Clock::now() < g_wait.deadline)
@@ -183,6 +194,21 @@ std::string UserDefaultName()
         }
     }
     return name;
+}
+
+// Whether the server still has the printer: a job it says it has not may
+// have gone with its printer, or on its own.
+bool PrinterExists(const std::string& printer)
+{
+    Http http = Connect();
+    if (!http)
+        return false;
+    ipp_t* request = lazycups::ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                           PrinterUri(printer).c_str());
+    lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                           "printer-state");
+    return Ask(http.get(), request, "/").ok();
 }
 
 bool HasAnyPrinter(http_t* http, Answer* answer)
@@ -544,8 +570,8 @@ Result Submit(const Destination& destination, const std::string& title, const st
         // looked for and taken back.
         result.status = created.silent ? NoAnswer : ConnectionLost;
         http.reset();
-        if (!g_stopped)
-            CleanUpLater(printer, 0, uuid);
+        // Also when the window has gone: nobody else would take it back.
+        CleanUpLater(printer, 0, uuid);
         return result;
     }
     const int job = lazycups::ippGetInteger(jobId, 0);
@@ -586,11 +612,18 @@ Result Submit(const Destination& destination, const std::string& title, const st
             return result;
         }
     }
+    const bool notStored = lazycups::httpGetStatus(http.get()) == HTTP_STATUS_REQUEST_TOO_LARGE;
     if (answer) {
         result.status = int(status);
         result.serverText = LastErrorText();
         if (status == IPP_STATUS_ERROR_NOT_FOUND)
-            result.outcome = outcome::Gone;
+            result.outcome = PrinterExists(printer) ? outcome::Lost : outcome::Gone;
+    } else if (notStored) {
+        // The server ended the upload with an HTTP error: it could not keep
+        // the page (its spool is full, or the page over its limit).
+        result.outcome = outcome::NotStored;
+        result.status = int(lazycups::cupsLastError());
+        result.serverText = LastErrorText();
     } else {
         result.status = silent ? NoAnswer : ConnectionLost;
     }
@@ -608,8 +641,7 @@ Result Submit(const Destination& destination, const std::string& title, const st
         // Without its end the page cannot print; with it, it may.
         if (mayBeWhole)
             result.outcome = outcome::Unknown;
-        if (!g_stopped)
-            CleanUpLater(printer, job, uuid);
+        CleanUpLater(printer, job, uuid);
     }
     return result;
 }

@@ -40,6 +40,8 @@ inline constexpr char Unreachable[] = "unreachable";
 inline constexpr char NoPrinter[] = "no-printer";
 inline constexpr char NoDefault[] = "no-default";
 inline constexpr char Gone[] = "gone"; // the chosen printer does not exist
+inline constexpr char Lost[] = "lost"; // the server lost the job it had made, as after a restart
+inline constexpr char NotStored[] = "not-stored"; // the server could not keep the page
 inline constexpr char Refused[] = "refused"; // it does not accept jobs
 inline constexpr char NoLibrary[] = "no-library";
 } // namespace outcome
