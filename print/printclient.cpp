@@ -18,7 +18,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cups/ipp.h>
+
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -80,94 +85,95 @@ const QString NoCupsText
 // The server's own words, in its language, after ours.
 const QString ServerSaysText = u"\n（印刷サーバーからの応答: %1）"_s;
 
-struct HelperResult {
-    QString outcome, stage, printer, serverText;
-    int status = 0;
-};
+using printjob::Outcome;
+using printjob::ResultMessage;
+using printjob::Stage;
 
-HelperResult ParseResult(const QStringList& fields)
-{
-    HelperResult result;
-    result.outcome = fields.value(1);
-    result.stage = fields.value(2);
-    result.status = fields.value(3).toInt();
-    result.printer = fields.value(4);
-    result.serverText = fields.value(5);
-    return result;
-}
+QString Printer(const ResultMessage& result) { return QString::fromStdString(result.Printer); }
 
 // The words for a job that came to nothing, from the server's status and
 // the stage it stopped at.
-QString FailureText(const HelperResult& result)
+QString FailureText(const ResultMessage& result)
 {
-    const QString& name = result.printer;
+    const QString name = Printer(result);
     if (name.isEmpty())
         return ServerFailedText;
-    switch (result.status) {
+    switch (result.Status) {
     case printjob::NoAnswer:
-        return result.stage == u"find"_s ? ServerSilentText : CancelledSilentText.arg(name);
+        return result.EndedAt == Stage::Find ? ServerSilentText : CancelledSilentText.arg(name);
     case printjob::ConnectionLost:
         return CancelledLostText.arg(name);
     case printjob::EndedByServer:
         return EndedByServerText.arg(name);
-    case 0x0401: // forbidden
-    case 0x0402: // not authenticated
-    case 0x0403: // not authorized
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
         return ForbiddenText.arg(name);
-    case 0x0409: // request entity too large
+    case IPP_STATUS_ERROR_REQUEST_ENTITY:
         return TooLargeText.arg(name);
-    case 0x040A: // document format not supported
-    case 0x0419: // document format error
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_ERROR:
         return FormatRefusedText.arg(name);
-    case 0x0502: // service unavailable
-    case 0x0505: // temporary error
-    case 0x0507: // busy
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+    case IPP_STATUS_ERROR_TEMPORARY:
+    case IPP_STATUS_ERROR_BUSY:
         return BusyText.arg(name);
     default:
         break;
     }
-    if (result.stage == u"find"_s)
+    switch (result.EndedAt) {
+    case Stage::Connect:
+    case Stage::Find:
         return FindFailedText.arg(name);
-    if (result.stage == u"create"_s)
+    case Stage::Create:
         return CreateFailedText.arg(name);
-    if (result.stage == u"send"_s)
+    case Stage::Send:
         return SendFailedText.arg(name);
+    case Stage::Finish:
+        break;
+    }
     return FinishFailedText.arg(name);
 }
 
 // The box's text for a result, empty when the page is on its way.
-QString ResultText(const HelperResult& result)
+QString ResultText(const ResultMessage& result)
 {
-    namespace o = printjob::outcome;
-    const QString& outcome = result.outcome;
     QString text;
-    if (outcome == QLatin1String(o::Printing) || outcome == QLatin1String(o::Held))
+    switch (result.Kind) {
+    case Outcome::Printing:
+    case Outcome::Held:
         return {};
-    if (outcome == QLatin1String(o::Unknown))
+    case Outcome::Unknown:
         return UnknownText;
-    if (outcome == QLatin1String(o::Silent))
+    case Outcome::Silent:
         return ServerSilentText;
-    if (outcome == QLatin1String(o::Unreachable))
+    case Outcome::Unreachable:
         return ServerUnreachableText;
-    if (outcome == QLatin1String(o::NoPrinter))
+    case Outcome::NoPrinter:
         return NoPrinterText;
-    if (outcome == QLatin1String(o::NoDefault))
+    case Outcome::NoDefault:
         return NoDefaultPrinterText;
-    if (outcome == QLatin1String(o::NoLibrary))
+    case Outcome::NoLibrary:
         return NoCupsText;
-    if (outcome == QLatin1String(o::Gone))
-        text = result.printer.isEmpty() ? NoPrinterText : DefaultPrinterGoneText.arg(result.printer);
-    else if (outcome == QLatin1String(o::Lost))
-        text = JobLostText.arg(result.printer);
-    else if (outcome == QLatin1String(o::NotStored))
-        text = NotStoredText.arg(result.printer);
-    else if (outcome == QLatin1String(o::Refused))
-        text = RefusedText.arg(result.printer);
-    else
+    case Outcome::Gone:
+        text = result.Printer.empty() ? NoPrinterText : DefaultPrinterGoneText.arg(Printer(result));
+        break;
+    case Outcome::Lost:
+        text = JobLostText.arg(Printer(result));
+        break;
+    case Outcome::NotStored:
+        text = NotStoredText.arg(Printer(result));
+        break;
+    case Outcome::Refused:
+        text = RefusedText.arg(Printer(result));
+        break;
+    case Outcome::Failed:
         text = FailureText(result);
+        break;
+    }
     // Only an error the server answered has words of its own worth showing.
-    if (result.status >= 0x0400 && !result.serverText.isEmpty())
-        text += ServerSaysText.arg(result.serverText);
+    if (result.Status >= IPP_STATUS_ERROR_BAD_REQUEST && !result.ServerText.empty())
+        text += ServerSaysText.arg(QString::fromStdString(result.ServerText));
     return text;
 }
 
@@ -292,15 +298,19 @@ public:
         pump();
     }
 
-    // The next line of the given kind; an empty list while none has come.
-    QStringList line(const char* kind)
+    // The next message of the kind that has come.
+    template<typename Kind>
+    std::optional<Kind> next()
     {
         pump();
-        for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            if (m_lines[i].first() == QLatin1String(kind))
-                return m_lines.takeAt(i);
+        for (qsizetype i = 0; i < m_messages.size(); ++i) {
+            if (const Kind* message = std::get_if<Kind>(&m_messages[i])) {
+                Kind taken = *message;
+                m_messages.removeAt(i);
+                return taken;
+            }
         }
-        return {};
+        return std::nullopt;
     }
 
 private:
@@ -322,14 +332,17 @@ private:
         ssize_t n;
         while (m_output >= 0 && (n = read(m_output, buffer, sizeof buffer)) > 0)
             m_said.append(buffer, n);
-        for (qsizetype end; (end = m_said.indexOf('\n')) >= 0; m_said.remove(0, end + 1))
-            m_lines << QString::fromUtf8(m_said.left(end)).split(u'\t');
+        for (qsizetype end; (end = m_said.indexOf('\n')) >= 0; m_said.remove(0, end + 1)) {
+            if (std::optional<printjob::Message> message
+                = printjob::Decode(std::string_view(m_said.constData(), size_t(end))))
+                m_messages << *message;
+        }
     }
 
     pid_t m_pid = 0;
     int m_input = -1, m_output = -1;
     QByteArray m_pending, m_said;
-    QList<QStringList> m_lines;
+    QList<printjob::Message> m_messages;
 };
 
 // Runs the event loop until done() or the deadline. The window goes on
@@ -361,56 +374,49 @@ QString Print(QWidget& window, const std::function<QByteArray(const PrintPaper&)
     if (!helper.started())
         return HelperMissingText;
 
-    QStringList printer, result;
+    std::optional<printjob::PrinterMessage> printer;
+    std::optional<ResultMessage> result;
     const auto toldPrinter = [&] {
-        if (printer.isEmpty())
-            printer = helper.line("printer");
-        if (result.isEmpty())
-            result = helper.line("result");
-        return !printer.isEmpty() || !result.isEmpty() || !helper.running();
+        if (!printer)
+            printer = helper.next<printjob::PrinterMessage>();
+        if (!result)
+            result = helper.next<ResultMessage>();
+        return printer || result || !helper.running();
     };
-    const bool told = WaitFor([&] { return !helper.line("stage").isEmpty() || toldPrinter(); },
+    const bool told = WaitFor([&] { return helper.next<printjob::StageMessage>() || toldPrinter(); },
                               QDeadlineTimer(HelperConnectMs), printing, printingBoxDue)
                       && WaitFor(toldPrinter, QDeadlineTimer(HelperFindMs), printing, printingBoxDue);
-    if (!result.isEmpty())
-        return ResultText(ParseResult(result));
+    if (result)
+        return ResultText(*result);
     // No page given, so no job: the helper is stopped by its destructor.
     if (!told)
         return ServerSilentText;
-    if (printer.size() < 9)
+    if (!printer)
         return HelperFailedText;
 
-    const auto mm = [&printer](int field) { return printer[field].toInt() / 100.0; };
-    const PrintPaper paper{QSizeF(mm(2), mm(3)), QMarginsF(mm(4), mm(5), mm(6), mm(7))};
+    const printjob::Paper& sheet = printer->Sheet;
+    const auto mm = [](int hundredths) { return hundredths / 100.0; };
+    const PrintPaper paper{QSizeF(mm(sheet.Width), mm(sheet.Height)),
+                           QMarginsF(mm(sheet.Left), mm(sheet.Top), mm(sheet.Right), mm(sheet.Bottom))};
     const QByteArray pdf = makePdf(paper);
     helper.give(window.windowTitle().simplified().toUtf8() + '\n' + pdf);
 
-    if (!WaitFor([&] { return !(result = helper.line("result")).isEmpty() || !helper.running(); },
+    if (!WaitFor([&] { return (result = helper.next<ResultMessage>()) || !helper.running(); },
                  QDeadlineTimer(HelperJobMs), printing, printingBoxDue)) {
         helper.stop();
         WaitFor([&] { return !helper.running(); }, QDeadlineTimer(HelperStopMs), printing, printingBoxDue);
         return UnknownText;
     }
-    if (result.isEmpty())
-        result = helper.line("result");
-    if (result.isEmpty())
+    if (!result)
+        result = helper.next<ResultMessage>();
+    if (!result)
         return UnknownText;
-    const HelperResult parsed = ParseResult(result);
-    if (parsed.outcome == QLatin1String(printjob::outcome::Held))
-        *heldPrinter = parsed.printer;
-    return ResultText(parsed);
+    if (result->Kind == Outcome::Held)
+        *heldPrinter = Printer(*result);
+    return ResultText(*result);
 }
 
 } // namespace
-
-// The helper mode is taken before main: glibc hands the arguments to
-// constructors too, so the helper needs nothing of the program's start-up.
-// It lives here, beside its one caller, so that every program that prints has it.
-__attribute__((constructor)) static void RunAsPrintHelper(int argc, char** argv, char**)
-{
-    if (argc == 2 && std::strcmp(argv[1], printjob::HelperSwitch) == 0)
-        _exit(printjob::RunHelper());
-}
 
 AfterPrint SendToPrinter(QWidget& window, const std::function<QByteArray(const PrintPaper&)>& makePdf)
 {

@@ -40,9 +40,15 @@ inline QStringList WaitingJobs()
 }
 
 // Until the queue is empty: no page can come after that. Only a hang waits two minutes.
-inline bool QueueEmpties() { return QTest::qWaitFor([] { return WaitingJobs().isEmpty(); }, 120000); }
+inline bool QueueEmpties()
+{
+    return QTest::qWaitFor([] { return WaitingJobs().isEmpty(); }, 120000);
+}
 
-inline QString LeftInQueue() { return QStringLiteral("left in the queue: ") + WaitingJobs().join(QStringLiteral(" / ")); }
+inline QString LeftInQueue()
+{
+    return QStringLiteral("left in the queue: ") + WaitingJobs().join(QStringLiteral(" / "));
+}
 
 // The private cupsd now running (the proxy's restart rule starts a new one).
 inline QString CupsdPid()
@@ -55,7 +61,8 @@ inline QString CupsdPid()
 // started again reads, names the queue.
 inline bool QueueWrittenDown(const QString& queue)
 {
-    QFile file(qEnvironmentVariable("FEE_CUPS_DIRECT").chopped(int(qstrlen("cups.sock"))) + QStringLiteral("etc/printers.conf"));
+    QFile file(qEnvironmentVariable("FEE_CUPS_DIRECT").chopped(int(qstrlen("cups.sock")))
+               + QStringLiteral("etc/printers.conf"));
     return file.open(QIODevice::ReadOnly) && file.readAll().contains((u' ' + queue + u'>').toUtf8());
 }
 
@@ -67,10 +74,9 @@ inline bool RestoreQueue()
     const QString queue = PrintQueue();
     if (RunTool(QStringLiteral("lpstat"), {QStringLiteral("-p"), queue}))
         return true;
-    return RunTool(QStringLiteral("lpadmin"),
-                   {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                    QStringLiteral("file:") + qEnvironmentVariable("FEE_PRINT_PDF"), QStringLiteral("-P"),
-                    qEnvironmentVariable("FEE_PRINT_PPD")})
+    return RunTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                                               QStringLiteral("file:") + qEnvironmentVariable("FEE_PRINT_PDF"),
+                                               QStringLiteral("-P"), qEnvironmentVariable("FEE_PRINT_PPD")})
            && RunTool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue})
            && RunTool(QStringLiteral("kill"), {QStringLiteral("-HUP"), CupsdPid()})
            && QTest::qWaitFor([&] { return QueueWrittenDown(queue); }, 60000);

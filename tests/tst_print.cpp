@@ -3,6 +3,7 @@
 // each job to the PDF file named by FEE_PRINT_PDF. The page is printed once,
 // before the cases, rasterised with pdftoppm and looked at pixel by pixel.
 #include "printclick.h"
+#include "printingmain.h"
 #include "printserver.h"
 
 #include <QFile>
@@ -244,5 +245,5 @@ void TestPrint::pageImageIsSizedByTheWindow()
         QVERIFY2(image.width() < designed.width() && image.width() * 25.4 / 300 <= paperMm.width(), qPrintable(images));
 }
 
-QTEST_MAIN(TestPrint)
+FEE_PRINTING_TEST_MAIN(TestPrint)
 #include "tst_print.moc"

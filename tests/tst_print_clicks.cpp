@@ -3,6 +3,7 @@
 // a click that comes while a print is under way is dropped, not delivered
 // once it has ended; a click after it prints again.
 #include "printclick.h"
+#include "printingmain.h"
 #include "printserver.h"
 
 #include <QGuiApplication>
@@ -33,8 +34,8 @@ protected:
 // the server's own time.
 void FakeClick(xcb_connection_t* connection, QPoint at, int delayMs)
 {
-    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, XCB_NONE, int16_t(at.x()),
-                        int16_t(at.y()), 0);
+    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, XCB_NONE, int16_t(at.x()), int16_t(at.y()),
+                        0);
     xcb_test_fake_input(connection, XCB_BUTTON_PRESS, 1, uint32_t(delayMs), XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
 }
@@ -99,5 +100,5 @@ void TestPrintClicks::doubleClickPrintsOnePage()
     QCOMPARE(printed(), 2);
 }
 
-QTEST_MAIN(TestPrintClicks)
+FEE_PRINTING_TEST_MAIN(TestPrintClicks)
 #include "tst_print_clicks.moc"

@@ -4,6 +4,7 @@
 // in the queue, whatever ends the print or the window.
 #include "print/printjob.h"
 #include "printclick.h"
+#include "printingmain.h"
 #include "printserver.h"
 
 #include <QProcess>
@@ -58,7 +59,8 @@ void TestPrintFaults::faultAtStageIsToldTruly_data()
     const QString queue = PrintQueue();
     const QString cancelled = u"取り消しました"_s;
     const QString gone = u"既定のプリンタ「"_s + queue + u"」が見つかりません"_s;
-    const QString lost = u"プリンタ「"_s + queue + u"」の印刷ジョブを失いました。何も印刷されていないので、もう一度印刷できます。"_s;
+    const QString lost
+        = u"プリンタ「"_s + queue + u"」の印刷ジョブを失いました。何も印刷されていないので、もう一度印刷できます。"_s;
     // Finding the printer: nothing made, nothing to take back.
     QTest::newRow("find, no answer") << u"CUPS-Get-Default answer stall"_s << Told::Failed
                                      << u"印刷サーバーが応答しません"_s;
@@ -171,8 +173,8 @@ void TestPrintFaults::closeDuringPrintEndsAfterIt()
         CloseFromTitleBar(modal);
         closedWhilePrinting = form.isVisible();
     };
-    const ModalRun run = RunAnsweringModals(
-        [&] { QTest::mouseClick(m_window->button(u"Command4"_s), Qt::LeftButton); }, {closeIt}, 20000);
+    const ModalRun run = RunAnsweringModals([&] { QTest::mouseClick(m_window->button(u"Command4"_s), Qt::LeftButton); },
+                                            {closeIt}, 20000);
     QVERIFY(fault.fired());
     QVERIFY(!run.forced);
     QCOMPARE(run.opened, 1);
@@ -258,5 +260,5 @@ void TestPrintFaults::windowEndedWhileJobIsMade()
     QCOMPARE(PageLog().size() - pagesBefore, 0);
 }
 
-QTEST_MAIN(TestPrintFaults)
+FEE_PRINTING_TEST_MAIN(TestPrintFaults)
 #include "tst_print_faults.moc"

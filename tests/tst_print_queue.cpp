@@ -4,6 +4,7 @@
 // and puts the server back.
 #include "paintbeside.h"
 #include "printclick.h"
+#include "printingmain.h"
 #include "printserver.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ void TestPrintQueue::printFaultIsReported_data()
     const QString other = u"fee-other"_s;
     const QStringList addQueue
         = {u"lpadmin"_s, u"-p"_s, queue, u"-E"_s, u"-v"_s, u"file:"_s + qEnvironmentVariable("FEE_PRINT_PDF"),
-           u"-P"_s, ppd};
+           u"-P"_s,      ppd};
     const QStringList makeDefault = {u"lpadmin"_s, u"-d"_s, queue};
     // The running cupsd, whichever that is when the row runs.
     const auto signalServer = [](const QString& signal) {
@@ -89,7 +90,9 @@ void TestPrintQueue::printFaultIsReported_data()
     // The server's spool on a full disk (a small tmpfs of its own): it is
     // running and says why it cannot take the page.
     const QString filler = spool + u"/filler"_s;
-    QTest::newRow("full spool") << Commands{{u"sh"_s, u"-c"_s, u"cat /dev/zero >\""_s + filler + u"\" 2>/dev/null; test -s \""_s + filler + u"\""_s}}
+    QTest::newRow("full spool") << Commands{{u"sh"_s, u"-c"_s,
+                                             u"cat /dev/zero >\""_s + filler + u"\" 2>/dev/null; test -s \""_s + filler
+                                                 + u"\""_s}}
                                 << Commands{{u"rm"_s, u"-f"_s, filler}} << int(QMessageBox::Critical)
                                 << QStringList{named, u"印刷データを保存できなかった"_s, u"Request Entity Too Large"_s}
                                 << 0 << false;
@@ -103,7 +106,8 @@ void TestPrintQueue::printFaultIsReported()
     QFETCH(QStringList, says);
     QFETCH(int, waitingJobs);
     QFETCH(bool, stalls);
-    if (QByteArrayView(QTest::currentDataTag()) == "full spool" && qEnvironmentVariable("FEE_PRINT_SPOOL_TMPFS") != u"1"_s)
+    if (QByteArrayView(QTest::currentDataTag()) == "full spool"
+        && qEnvironmentVariable("FEE_PRINT_SPOOL_TMPFS") != u"1"_s)
         QSKIP("the spool is not a tmpfs of its own to fill: with-private-cups.sh mounts one only as root");
 
     // Put back even when a step of the breaking or a check fails.
@@ -241,5 +245,5 @@ void TestPrintQueue::printsToUsersPrinter()
     }
 }
 
-QTEST_MAIN(TestPrintQueue)
+FEE_PRINTING_TEST_MAIN(TestPrintQueue)
 #include "tst_print_queue.moc"

@@ -1,6 +1,7 @@
 // The program's window in a process of its own that clicks its print button
 // once: a test can end it at an exact moment of the print, as a user's
 // session ending or a kill would. Prints "printed" when the print has ended.
+#include "print/printjob.h"
 #include "window/form2.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (printjob::IsHelperCall(argc, argv))
+        return printjob::RunHelper();
     QApplication app(argc, argv);
     Form2 window;
     window.show();
