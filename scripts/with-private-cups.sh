@@ -148,6 +148,14 @@ if ! admin_output=$(add_queue 2>&1); then
   cat "$dir/log/error_log" >&2 2>/dev/null || true
   exit 1
 fi
+# Written down now, not some 30 s later: a test kills the server and starts it
+# again (the proxy's restart rule), and the server must come back with its
+# queue. A server asked to end writes what it has not yet.
+fee_stop "$cupsd_pid"
+fee_start cupsd_pid "$dir/log/cupsd.out" \
+  cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf"
+echo "$cupsd_pid" >"$dir/cupsd.pid"
+fee_wait_until --alive "$cupsd_pid" 60 "cupsd to answer again" scheduler_running || exit 1
 
 # The clients' own set-up (client.conf, lpoptions) is read from and written
 # to directories of ours: lpoptions writes ~/.cups/lpoptions, even as root.

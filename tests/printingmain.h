@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QTest>
 
-#define FEE_PRINTING_TEST_MAIN(TestObject)                                                                            \
+#define FEE_PRINTING_TEST_MAIN(TestObject)                                                                             \
     int main(int argc, char* argv[])                                                                                   \
     {                                                                                                                  \
         if (printjob::IsHelperCall(argc, argv))                                                                        \

@@ -67,8 +67,8 @@ inline bool QueueWrittenDown(const QString& queue)
 }
 
 // The private default queue made again as the script made it, when a test
-// has deleted it, and written down at once (cupsd would write it some 30 s
-// later); true when it is there.
+// has deleted it; true when it is there. The server writes it down some 30 s
+// later (QueueWrittenDown).
 inline bool RestoreQueue()
 {
     const QString queue = PrintQueue();
@@ -77,9 +77,7 @@ inline bool RestoreQueue()
     return RunTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
                                                QStringLiteral("file:") + qEnvironmentVariable("FEE_PRINT_PDF"),
                                                QStringLiteral("-P"), qEnvironmentVariable("FEE_PRINT_PPD")})
-           && RunTool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue})
-           && RunTool(QStringLiteral("kill"), {QStringLiteral("-HUP"), CupsdPid()})
-           && QTest::qWaitFor([&] { return QueueWrittenDown(queue); }, 60000);
+           && RunTool(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue});
 }
 
 // The proxy's rules: one rule at a time, or none; each fires once.

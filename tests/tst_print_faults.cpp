@@ -106,6 +106,11 @@ void TestPrintFaults::faultAtStageIsToldTruly()
         if (!RestoreQueue())
             qWarning("could not put the queue back");
     });
+    // A server killed and started again comes back with the queues it had
+    // written down: the queue may have been made again only just now.
+    if (rule.endsWith(u" restart"_s))
+        QVERIFY2(QTest::qWaitFor([] { return QueueWrittenDown(PrintQueue()); }, 60000),
+                 "the queue is not written down");
     fault.set(rule);
     const PrintOutcome outcome = m_window->clickPrint();
     fault.set({}); // the server resumes

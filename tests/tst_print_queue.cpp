@@ -50,17 +50,13 @@ void TestPrintQueue::printFaultIsReported_data()
     const QString spool = qEnvironmentVariable("FEE_PRINT_SPOOL");
     const QString ppd = qEnvironmentVariable("FEE_PRINT_PPD");
     const QString other = u"fee-other"_s;
-    const QStringList addQueue
-        = {u"lpadmin"_s, u"-p"_s, queue, u"-E"_s, u"-v"_s, u"file:"_s + qEnvironmentVariable("FEE_PRINT_PDF"),
-           u"-P"_s,      ppd};
-    const QStringList makeDefault = {u"lpadmin"_s, u"-d"_s, queue};
     // The running cupsd, whichever that is when the row runs.
     const auto signalServer = [](const QString& signal) {
         return QStringList{u"sh"_s, u"-c"_s, u"kill -"_s + signal + u" \"$(cat \"$FEE_CUPSD_PIDFILE\")\""_s};
     };
 
     QTest::addColumn<Commands>("breakServer");
-    QTest::addColumn<Commands>("restoreServer");
+    QTest::addColumn<Commands>("restoreServer"); // then the queue is made again if it has gone
     QTest::addColumn<int>("icon");
     QTest::addColumn<QStringList>("says"); // fragments of the box's text
     QTest::addColumn<int>("waitingJobs");
@@ -75,14 +71,13 @@ void TestPrintQueue::printFaultIsReported_data()
                                   << Commands{{u"cancel"_s, u"-a"_s, queue}, {u"cupsenable"_s, queue}}
                                   << int(QMessageBox::Information) << QStringList{named, u"待機"_s} << 1 << false;
     QTest::newRow("deleted queue")
-        << Commands{{u"lpadmin"_s, u"-x"_s, queue}} << Commands{addQueue, makeDefault} << int(QMessageBox::Critical)
+        << Commands{{u"lpadmin"_s, u"-x"_s, queue}} << Commands{} << int(QMessageBox::Critical)
         << QStringList{u"プリンタが見つかりません。プリンタを設定してから、もう一度印刷して下さい。"_s} << 0 << false;
     // The default goes with the queue that was the default.
     QTest::newRow("no default queue") << Commands{{u"lpadmin"_s, u"-p"_s, other, u"-E"_s, u"-v"_s, u"file:/dev/null"_s,
                                                    u"-P"_s, ppd},
                                                   {u"lpadmin"_s, u"-x"_s, queue}}
-                                      << Commands{addQueue, makeDefault, {u"lpadmin"_s, u"-x"_s, other}}
-                                      << int(QMessageBox::Critical)
+                                      << Commands{{u"lpadmin"_s, u"-x"_s, other}} << int(QMessageBox::Critical)
                                       << QStringList{u"既定のプリンタが設定されていません"_s} << 0 << false;
     QTest::newRow("stopped server") << Commands{signalServer(u"STOP"_s)} << Commands{signalServer(u"CONT"_s)}
                                     << int(QMessageBox::Critical) << QStringList{u"印刷サーバーが応答しません"_s} << 0
@@ -118,6 +113,8 @@ void TestPrintQueue::printFaultIsReported()
                 qWarning("could not put the print server back: %s: %s", qPrintable(command.join(u' ')),
                          qPrintable(output));
         }
+        if (!RestoreQueue())
+            qWarning("could not put the queue back");
     });
     for (const QStringList& command : breakServer) {
         QString output;
