@@ -2,6 +2,7 @@
 
 #include "guidance/guidance.h"
 #include "print/printjob.h"
+#include "words/printwords.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -42,48 +43,7 @@ constexpr int HelperFindMs = 3 * printjob::AnswerPatienceMs + 5000;
 constexpr int HelperJobMs = 120000;
 constexpr int HelperStopMs = 30000;
 
-const QString PrintingText = u"印刷中…"_s;
-const QString NoPrinterText = u"プリンタが見つかりません。プリンタを設定してから、もう一度印刷して下さい。"_s;
-const QString NoDefaultPrinterText
-    = u"既定のプリンタが設定されていません。使うプリンタを既定のプリンタに設定してから、もう一度印刷して下さい。"_s;
-const QString ServerSilentText
-    = u"印刷サーバーが応答しません。印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
-const QString ServerUnreachableText
-    = u"印刷サーバーに接続できません。プリンタと印刷サーバーの設定を確かめてから、もう一度印刷して下さい。"_s;
-const QString DefaultPrinterGoneText
-    = u"既定のプリンタ「%1」が見つかりません。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
-const QString RefusedText
-    = u"プリンタ「%1」は印刷ジョブを受け付けていません。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
-const QString HeldText
-    = u"プリンタ「%1」は一時停止しています。印刷ジョブは待機しており、プリンタが再開されると印刷されます。"_s;
-const QString UnknownText = u"印刷されたかどうか確認できません。プリンタのキューを確認してから印刷し直して下さい。"_s;
-const QString CancelledSilentText = u"印刷サーバーが応答しないため、プリンタ「%1」への印刷を取り消しました。"
-                                    u"印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
-const QString CancelledLostText = u"印刷サーバーとの接続が切れたため、プリンタ「%1」への印刷を取り消しました。"
-                                  u"印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
-const QString EndedByServerText
-    = u"プリンタ「%1」の印刷ジョブは印刷サーバーで中止されました。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
-const QString JobLostText = u"印刷サーバーがプリンタ「%1」の印刷ジョブを失いました。"
-                            u"何も印刷されていないので、もう一度印刷できます。"_s;
-const QString NotStoredText = u"印刷サーバーが印刷データを保存できなかったため、プリンタ「%1」に印刷できませんでした。"
-                              u"印刷サーバーのディスクの空きを確かめてから、もう一度印刷して下さい。"_s;
-const QString ForbiddenText = u"プリンタ「%1」に印刷する権限がありません。プリンタの設定を確かめて下さい。"_s;
-const QString FormatRefusedText
-    = u"プリンタ「%1」はこの印刷データを受け付けませんでした。プリンタの設定を確かめて下さい。"_s;
-const QString TooLargeText = u"印刷データが大きすぎるため、プリンタ「%1」に送れませんでした。"_s;
-const QString BusyText
-    = u"印刷サーバーが混み合っているため、プリンタ「%1」に印刷できませんでした。しばらくしてから、もう一度印刷して下さい。"_s;
-const QString CreateFailedText = u"プリンタ「%1」の印刷ジョブを作成できませんでした。もう一度印刷して下さい。"_s;
-const QString SendFailedText = u"プリンタ「%1」に印刷データを送れませんでした。もう一度印刷して下さい。"_s;
-const QString FinishFailedText = u"プリンタ「%1」が印刷データを受け付けませんでした。もう一度印刷して下さい。"_s;
-const QString FindFailedText = u"プリンタ「%1」の状態を印刷サーバーから得られませんでした。もう一度印刷して下さい。"_s;
-const QString ServerFailedText = u"印刷サーバーとのやり取りに失敗しました。もう一度印刷して下さい。"_s;
-const QString HelperFailedText = u"印刷の処理が途中で終わりました。もう一度印刷して下さい。"_s;
-const QString HelperMissingText = u"印刷の処理を始められませんでした。もう一度印刷して下さい。"_s;
-const QString NoCupsText
-    = u"印刷に使うライブラリ（libcups）が見つかりません。CUPSをインストールしてから、もう一度印刷して下さい。"_s;
-// The server's own words, in its language, after ours.
-const QString ServerSaysText = u"\n（印刷サーバーからの応答: %1）"_s;
+QString Words(std::string_view words) { return QString::fromUtf8(words.data(), qsizetype(words.size())); }
 
 using printjob::Outcome;
 using printjob::ResultMessage;
@@ -97,42 +57,43 @@ QString FailureText(const ResultMessage& result)
 {
     const QString name = Printer(result);
     if (name.isEmpty())
-        return ServerFailedText;
+        return Words(printwords::ServerFailed);
     switch (result.Status) {
     case printjob::NoAnswer:
-        return result.EndedAt == Stage::Find ? ServerSilentText : CancelledSilentText.arg(name);
+        return result.EndedAt == Stage::Find ? Words(printwords::ServerSilent)
+                                             : Words(printwords::CancelledSilent).arg(name);
     case printjob::ConnectionLost:
-        return CancelledLostText.arg(name);
+        return Words(printwords::CancelledLost).arg(name);
     case printjob::EndedByServer:
-        return EndedByServerText.arg(name);
+        return Words(printwords::EndedByServer).arg(name);
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-        return ForbiddenText.arg(name);
+        return Words(printwords::Forbidden).arg(name);
     case IPP_STATUS_ERROR_REQUEST_ENTITY:
-        return TooLargeText.arg(name);
+        return Words(printwords::TooLarge).arg(name);
     case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
     case IPP_STATUS_ERROR_DOCUMENT_FORMAT_ERROR:
-        return FormatRefusedText.arg(name);
+        return Words(printwords::FormatRefused).arg(name);
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
     case IPP_STATUS_ERROR_TEMPORARY:
     case IPP_STATUS_ERROR_BUSY:
-        return BusyText.arg(name);
+        return Words(printwords::Busy).arg(name);
     default:
         break;
     }
     switch (result.EndedAt) {
     case Stage::Connect:
     case Stage::Find:
-        return FindFailedText.arg(name);
+        return Words(printwords::FindFailed).arg(name);
     case Stage::Create:
-        return CreateFailedText.arg(name);
+        return Words(printwords::CreateFailed).arg(name);
     case Stage::Send:
-        return SendFailedText.arg(name);
+        return Words(printwords::SendFailed).arg(name);
     case Stage::Finish:
         break;
     }
-    return FinishFailedText.arg(name);
+    return Words(printwords::FinishFailed).arg(name);
 }
 
 // The box's text for a result, empty when the page is on its way.
@@ -144,28 +105,29 @@ QString ResultText(const ResultMessage& result)
     case Outcome::Held:
         return {};
     case Outcome::Unknown:
-        return UnknownText;
+        return Words(printwords::Unknown);
     case Outcome::Silent:
-        return ServerSilentText;
+        return Words(printwords::ServerSilent);
     case Outcome::Unreachable:
-        return ServerUnreachableText;
+        return Words(printwords::ServerUnreachable);
     case Outcome::NoPrinter:
-        return NoPrinterText;
+        return Words(printwords::NoPrinter);
     case Outcome::NoDefault:
-        return NoDefaultPrinterText;
+        return Words(printwords::NoDefaultPrinter);
     case Outcome::NoLibrary:
-        return NoCupsText;
+        return Words(printwords::NoCups);
     case Outcome::Gone:
-        text = result.Printer.empty() ? NoPrinterText : DefaultPrinterGoneText.arg(Printer(result));
+        text = result.Printer.empty() ? Words(printwords::NoPrinter)
+                                      : Words(printwords::DefaultPrinterGone).arg(Printer(result));
         break;
     case Outcome::Lost:
-        text = JobLostText.arg(Printer(result));
+        text = Words(printwords::JobLost).arg(Printer(result));
         break;
     case Outcome::NotStored:
-        text = NotStoredText.arg(Printer(result));
+        text = Words(printwords::NotStored).arg(Printer(result));
         break;
     case Outcome::Refused:
-        text = RefusedText.arg(Printer(result));
+        text = Words(printwords::Refused).arg(Printer(result));
         break;
     case Outcome::Failed:
         text = FailureText(result);
@@ -173,7 +135,7 @@ QString ResultText(const ResultMessage& result)
     }
     // Only an error the server answered has words of its own worth showing.
     if (result.Status >= IPP_STATUS_ERROR_BAD_REQUEST && !result.ServerText.empty())
-        text += ServerSaysText.arg(QString::fromStdString(result.ServerText));
+        text += Words(printwords::ServerSays).arg(QString::fromStdString(result.ServerText));
     return text;
 }
 
@@ -372,7 +334,7 @@ QString Print(QWidget& window, const std::function<QByteArray(const PrintPaper&)
     const QDeadlineTimer printingBoxDue(PrintingBoxDelayMs);
     Helper helper;
     if (!helper.started())
-        return HelperMissingText;
+        return Words(printwords::HelperMissing);
 
     std::optional<printjob::PrinterMessage> printer;
     std::optional<ResultMessage> result;
@@ -390,9 +352,9 @@ QString Print(QWidget& window, const std::function<QByteArray(const PrintPaper&)
         return ResultText(*result);
     // No page given, so no job: the helper is stopped by its destructor.
     if (!told)
-        return ServerSilentText;
+        return Words(printwords::ServerSilent);
     if (!printer)
-        return HelperFailedText;
+        return Words(printwords::HelperFailed);
 
     const printjob::Paper& sheet = printer->Sheet;
     const auto mm = [](int hundredths) { return hundredths / 100.0; };
@@ -405,12 +367,12 @@ QString Print(QWidget& window, const std::function<QByteArray(const PrintPaper&)
                  QDeadlineTimer(HelperJobMs), printing, printingBoxDue)) {
         helper.stop();
         WaitFor([&] { return !helper.running(); }, QDeadlineTimer(HelperStopMs), printing, printingBoxDue);
-        return UnknownText;
+        return Words(printwords::Unknown);
     }
     if (!result)
         result = helper.next<ResultMessage>();
     if (!result)
-        return UnknownText;
+        return Words(printwords::Unknown);
     if (result->Kind == Outcome::Held)
         *heldPrinter = Printer(*result);
     return ResultText(*result);
@@ -427,7 +389,8 @@ AfterPrint SendToPrinter(QWidget& window, const std::function<QByteArray(const P
         // window until it ends; it has no button, and a request to close it,
         // or the window, is kept until the print has ended.
         QMessageBox printing(&window);
-        SetUpPlainBox(printing, window.windowTitle(), PrintingText, QMessageBox::NoIcon, QMessageBox::NoButton);
+        SetUpPlainBox(printing, window.windowTitle(), Words(printwords::Printing), QMessageBox::NoIcon,
+                      QMessageBox::NoButton);
         printing.installEventFilter(&closeKeeper);
         window.installEventFilter(&closeKeeper);
         failure = Print(window, makePdf, printing, &heldPrinter);
@@ -444,7 +407,8 @@ AfterPrint SendToPrinter(QWidget& window, const std::function<QByteArray(const P
         throw PrintError(failure);
     if (!heldPrinter.isEmpty()) {
         QMessageBox held(&window);
-        SetUpPlainBox(held, window.windowTitle(), HeldText.arg(heldPrinter), QMessageBox::Information, QMessageBox::Ok);
+        SetUpPlainBox(held, window.windowTitle(), Words(printwords::Held).arg(heldPrinter), QMessageBox::Information,
+                      QMessageBox::Ok);
         held.exec();
     }
     return AfterPrint::Stay;

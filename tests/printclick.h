@@ -11,15 +11,16 @@
 #include "form2fixture.h"
 #include "modalhelper.h"
 #include "paintgaps.h"
+#include "words/printwords.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
 
-// The box that stays up while a print is under way.
-inline const QString PrintingText = QStringLiteral("印刷中…");
-inline const QString UnknownText
-    = QStringLiteral("印刷されたかどうか確認できません。プリンタのキューを確認してから印刷し直して下さい。");
+// What a print tells the user (words/printwords.h).
+inline QString PrintWords(std::string_view words) { return QString::fromUtf8(words.data(), qsizetype(words.size())); }
+inline const QString PrintingText = PrintWords(printwords::Printing);
+inline const QString UnknownText = PrintWords(printwords::Unknown);
 
 // What a click on the print button showed.
 struct PrintOutcome {

@@ -59,8 +59,7 @@ void TestPrintFaults::faultAtStageIsToldTruly_data()
     const QString queue = PrintQueue();
     const QString cancelled = u"取り消しました"_s;
     const QString gone = u"既定のプリンタ「"_s + queue + u"」が見つかりません"_s;
-    const QString lost
-        = u"プリンタ「"_s + queue + u"」の印刷ジョブを失いました。何も印刷されていないので、もう一度印刷できます。"_s;
+    const QString lost = PrintWords(printwords::JobLost).arg(queue);
     // Finding the printer: nothing made, nothing to take back.
     QTest::newRow("find, no answer") << u"CUPS-Get-Default answer stall"_s << Told::Failed
                                      << u"印刷サーバーが応答しません"_s;

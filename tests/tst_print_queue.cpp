@@ -70,9 +70,9 @@ void TestPrintQueue::printFaultIsReported_data()
     QTest::newRow("paused queue") << Commands{{u"cupsdisable"_s, queue}}
                                   << Commands{{u"cancel"_s, u"-a"_s, queue}, {u"cupsenable"_s, queue}}
                                   << int(QMessageBox::Information) << QStringList{named, u"待機"_s} << 1 << false;
-    QTest::newRow("deleted queue")
-        << Commands{{u"lpadmin"_s, u"-x"_s, queue}} << Commands{} << int(QMessageBox::Critical)
-        << QStringList{u"プリンタが見つかりません。プリンタを設定してから、もう一度印刷して下さい。"_s} << 0 << false;
+    QTest::newRow("deleted queue") << Commands{{u"lpadmin"_s, u"-x"_s, queue}} << Commands{}
+                                   << int(QMessageBox::Critical) << QStringList{PrintWords(printwords::NoPrinter)} << 0
+                                   << false;
     // The default goes with the queue that was the default.
     QTest::newRow("no default queue") << Commands{{u"lpadmin"_s, u"-p"_s, other, u"-E"_s, u"-v"_s, u"file:/dev/null"_s,
                                                    u"-P"_s, ppd},
@@ -85,12 +85,11 @@ void TestPrintQueue::printFaultIsReported_data()
     // The server's spool on a full disk (a small tmpfs of its own): it is
     // running and says why it cannot take the page.
     const QString filler = spool + u"/filler"_s;
-    QTest::newRow("full spool") << Commands{{u"sh"_s, u"-c"_s,
-                                             u"cat /dev/zero >\""_s + filler + u"\" 2>/dev/null; test -s \""_s + filler
-                                                 + u"\""_s}}
-                                << Commands{{u"rm"_s, u"-f"_s, filler}} << int(QMessageBox::Critical)
-                                << QStringList{named, u"印刷データを保存できなかった"_s, u"Request Entity Too Large"_s}
-                                << 0 << false;
+    QTest::newRow("full spool")
+        << Commands{{u"sh"_s, u"-c"_s,
+                     u"cat /dev/zero >\""_s + filler + u"\" 2>/dev/null; test -s \""_s + filler + u"\""_s}}
+        << Commands{{u"rm"_s, u"-f"_s, filler}} << int(QMessageBox::Critical)
+        << QStringList{PrintWords(printwords::NotStored).arg(queue), u"Request Entity Too Large"_s} << 0 << false;
 }
 
 void TestPrintQueue::printFaultIsReported()
@@ -130,9 +129,10 @@ void TestPrintQueue::printFaultIsReported()
         QVERIFY2(beside.emplace().painting(), "the window beside did not paint");
     const PrintOutcome outcome = m_window->clickPrint();
     const qint64 besideMs = beside ? beside->longestGapMs() : -1;
-    qInfo("%s: box after %lld ms; printing box seen %d times; the window went at most %lld ms unpainted, the "
+    qInfo("%s: %s after %lld ms; printing box seen %d times; the window went at most %lld ms unpainted, the "
           "window beside %lld ms",
-          QTest::currentDataTag(), outcome.firstBoxMs, outcome.printingBoxes, outcome.longestUnpaintedMs, besideMs);
+          QTest::currentDataTag(), qPrintable(outcome.boxTexts.value(0)), outcome.firstBoxMs, outcome.printingBoxes,
+          outcome.longestUnpaintedMs, besideMs);
 
     QVERIFY(!outcome.forced);
     QCOMPARE(outcome.boxClasses, QStringList{u"QMessageBox"_s});
@@ -184,8 +184,7 @@ void TestPrintQueue::printsToUsersPrinter_data()
                                         << QString() << QString() << other << 1;
     QTest::newRow("a default that does not exist")
         << Commands{} << u"Default fee-nowhere\n"_s << QString()
-        << u"既定のプリンタ「fee-nowhere」が見つかりません。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s
-        << QString() << 0;
+        << PrintWords(printwords::DefaultPrinterGone).arg(u"fee-nowhere"_s) << QString() << 0;
     QTest::newRow("an instance from PRINTER")
         << Commands{{u"lpoptions"_s, u"-p"_s, queue + u"/draft"_s, u"-o"_s, u"copies=2"_s}} << QString()
         << queue + u"/draft"_s << QString() << queue << 2;
