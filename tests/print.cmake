@@ -30,3 +30,5 @@ add_dependencies(tst_print_queue fee_paintbeside)
 target_compile_definitions(tst_print_faults PRIVATE FEE_PRINT_ONCE="$<TARGET_FILE:fee_printonce>")
 add_dependencies(tst_print_faults fee_printonce)
 target_link_libraries(tst_print_clicks PRIVATE PkgConfig::XCB PkgConfig::XCB_XTEST)
+# The helper's messages, written and read back, with no print server.
+fee_add_qt_test(tst_printmessage SOURCES tst_printmessage.cpp LIBS feecalc_print)
