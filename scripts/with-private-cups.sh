@@ -91,6 +91,9 @@ WebInterface No
 DefaultAuthType None
 # A failed job must not stop the queue for the jobs after it.
 ErrorPolicy abort-job
+# A printed job's document is dropped, so that the small spool holds only
+# what is under way.
+PreserveJobFiles No
 <Location />
   Order allow,deny
   Allow all
