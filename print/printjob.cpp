@@ -133,21 +133,21 @@ private:
 
 // The answer to one request, and whether it came at all.
 struct Answer {
-    Ipp response;
-    bool silent = false; // the patience ran out
+    Ipp Response;
+    bool Silent = false; // the patience ran out
     ipp_status_t status() const
     {
-        return response ? lazycups::ippGetStatusCode(response.get()) : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+        return Response ? lazycups::ippGetStatusCode(Response.get()) : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     }
-    bool ok() const { return response && status() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+    bool ok() const { return Response && status() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 };
 
 Answer Ask(Connection& connection, ipp_t* request, const std::string& resource)
 {
     connection.expect();
     Answer answer;
-    answer.response.reset(lazycups::cupsDoRequest(connection.http(), request, resource.c_str()));
-    answer.silent = connection.expired();
+    answer.Response.reset(lazycups::cupsDoRequest(connection.http(), request, resource.c_str()));
+    answer.Silent = connection.expired();
     return answer;
 }
 
@@ -227,7 +227,7 @@ bool HasAnyPrinter(Connection& connection, Answer* answer)
 {
     static const char* const wanted[] = {"printer-name"};
     *answer = Ask(connection, Wanting(lazycups::ippNewRequest(IPP_OP_CUPS_GET_PRINTERS), wanted), "/");
-    return answer->response && lazycups::ippFindAttribute(answer->response.get(), "printer-name", IPP_TAG_NAME);
+    return answer->Response && lazycups::ippFindAttribute(answer->Response.get(), "printer-name", IPP_TAG_NAME);
 }
 
 // The paper of the user's media option, else of media-col-default, else of
@@ -280,11 +280,11 @@ Paper DefaultPaper(ipp_t* attributes, const char* mediaOption)
 
 // The user's printer, its options and paper; a result when there is none.
 struct Destination {
-    std::string name; // the queue
-    std::string shownName; // with the instance, as the user names it
-    std::vector<std::pair<std::string, std::string>> options;
-    bool paused = false;
-    Paper paper;
+    std::string Name; // the queue
+    std::string ShownName; // with the instance, as the user names it
+    std::vector<std::pair<std::string, std::string>> Options;
+    bool Paused = false;
+    Paper Sheet;
 };
 
 std::optional<ResultMessage> FindDestination(Connection& connection, Destination* destination)
@@ -304,7 +304,7 @@ std::optional<ResultMessage> FindDestination(Connection& connection, Destination
         // libcups says the same of a server without a default and of a
         // request that failed on the way: the server is asked itself.
         Answer serverDefault = Ask(connection, lazycups::ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
-        if (serverDefault.silent)
+        if (serverDefault.Silent)
             return ResultMessage{Outcome::Silent, Stage::Find, 0, {}, {}};
         if (serverDefault.ok())
             return ResultMessage{Outcome::Failed, Stage::Find, int(status), {}, {}};
@@ -312,12 +312,12 @@ std::optional<ResultMessage> FindDestination(Connection& connection, Destination
             return ResultMessage{Outcome::Failed, Stage::Find, int(serverDefault.status()), {}, LastErrorText()};
         Answer answer;
         const bool any = HasAnyPrinter(connection, &answer);
-        if (answer.silent)
+        if (answer.Silent)
             return ResultMessage{Outcome::Silent, Stage::Find, 0, {}, {}};
         return ResultMessage{any ? Outcome::NoDefault : Outcome::NoPrinter, Stage::Find, 0, {}, {}};
     }
-    destination->name = dest->name;
-    destination->shownName = dest->instance ? destination->name + '/' + dest->instance : destination->name;
+    destination->Name = dest->name;
+    destination->ShownName = dest->instance ? destination->Name + '/' + dest->instance : destination->Name;
     const char* media = nullptr;
     for (int i = 0; i < dest->num_options; ++i) {
         const std::string option = dest->options[i].name;
@@ -326,7 +326,7 @@ std::optional<ResultMessage> FindDestination(Connection& connection, Destination
             continue;
         if (option == "media")
             media = dest->options[i].value;
-        destination->options.emplace_back(option, dest->options[i].value);
+        destination->Options.emplace_back(option, dest->options[i].value);
     }
     const std::string mediaOption = media ? media : "";
     lazycups::cupsFreeDests(1, dest);
@@ -334,21 +334,21 @@ std::optional<ResultMessage> FindDestination(Connection& connection, Destination
     static const char* const wanted[]
         = {"printer-state", "printer-is-accepting-jobs", "media-col-default", "media-default"};
     const Answer answer
-        = Ask(connection, Wanting(PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, destination->name), wanted), "/");
-    if (answer.silent)
-        return ResultMessage{Outcome::Silent, Stage::Find, 0, destination->shownName, {}};
+        = Ask(connection, Wanting(PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, destination->Name), wanted), "/");
+    if (answer.Silent)
+        return ResultMessage{Outcome::Silent, Stage::Find, 0, destination->ShownName, {}};
     if (answer.status() == IPP_STATUS_ERROR_NOT_FOUND)
-        return ResultMessage{Outcome::Gone, Stage::Find, int(answer.status()), destination->shownName, {}};
+        return ResultMessage{Outcome::Gone, Stage::Find, int(answer.status()), destination->ShownName, {}};
     if (!answer.ok())
-        return ResultMessage{Outcome::Failed, Stage::Find, int(answer.status()), destination->shownName,
+        return ResultMessage{Outcome::Failed, Stage::Find, int(answer.status()), destination->ShownName,
                              LastErrorText()};
     ipp_attribute_t* accepting
-        = lazycups::ippFindAttribute(answer.response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+        = lazycups::ippFindAttribute(answer.Response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     if (accepting && !lazycups::ippGetBoolean(accepting, 0))
-        return ResultMessage{Outcome::Refused, Stage::Find, 0, destination->shownName, {}};
-    ipp_attribute_t* state = lazycups::ippFindAttribute(answer.response.get(), "printer-state", IPP_TAG_ENUM);
-    destination->paused = state && lazycups::ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
-    destination->paper = DefaultPaper(answer.response.get(), media ? mediaOption.c_str() : nullptr);
+        return ResultMessage{Outcome::Refused, Stage::Find, 0, destination->ShownName, {}};
+    ipp_attribute_t* state = lazycups::ippFindAttribute(answer.Response.get(), "printer-state", IPP_TAG_ENUM);
+    destination->Paused = state && lazycups::ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    destination->Sheet = DefaultPaper(answer.Response.get(), media ? mediaOption.c_str() : nullptr);
     return std::nullopt;
 }
 
@@ -386,10 +386,10 @@ JobState AskJobState(Connection& connection, const std::string& printer, int job
         return JobState::Ended;
     if (!answer.ok())
         return JobState::NotAnswered;
-    ipp_attribute_t* state = lazycups::ippFindAttribute(answer.response.get(), "job-state", IPP_TAG_ENUM);
+    ipp_attribute_t* state = lazycups::ippFindAttribute(answer.Response.get(), "job-state", IPP_TAG_ENUM);
     if (!state)
         return JobState::NotAnswered;
-    ipp_attribute_t* reasons = lazycups::ippFindAttribute(answer.response.get(), "job-state-reasons", IPP_TAG_KEYWORD);
+    ipp_attribute_t* reasons = lazycups::ippFindAttribute(answer.Response.get(), "job-state-reasons", IPP_TAG_KEYWORD);
     bool incoming = false;
     for (int i = 0; reasons && i < lazycups::ippGetCount(reasons); ++i)
         incoming = incoming || std::strcmp(lazycups::ippGetString(reasons, i, nullptr), "job-incoming") == 0;
@@ -419,9 +419,9 @@ bool CancelJob(Connection& connection, const std::string& printer, int job)
 // is dropped by the server. A job that is whole is left to print; one that is
 // not is taken back.
 struct Settled {
-    bool known = false;
-    bool printing = false;
-    bool held = false;
+    bool Known = false;
+    bool Printing = false;
+    bool Held = false;
 };
 
 Settled Settle(const std::string& printer, int job, bool cancelWhole)
@@ -434,21 +434,21 @@ Settled Settle(const std::string& printer, int job, bool cancelWhole)
     if (state == JobState::NotAnswered)
         return settled;
     if (state == JobState::Ended) {
-        settled.known = true;
+        settled.Known = true;
         return settled;
     }
     if (!cancelWhole && state != JobState::Incomplete) {
-        settled.known = true;
-        settled.printing = true;
-        settled.held = state == JobState::Held;
+        settled.Known = true;
+        settled.Printing = true;
+        settled.Held = state == JobState::Held;
         return settled;
     }
     if (!CancelJob(connection, printer, job))
         return settled;
     // Too late to take back, when the server had it whole after all.
     const JobState after = AskJobState(connection, printer, job);
-    settled.known = after == JobState::Ended || after == JobState::Whole;
-    settled.printing = after == JobState::Whole;
+    settled.Known = after == JobState::Ended || after == JobState::Whole;
+    settled.Printing = after == JobState::Whole;
     return settled;
 }
 
@@ -480,8 +480,8 @@ bool TakeBackByUuid(Connection& connection, const std::string& printer, const st
         id = 0;
         ours = false;
     };
-    for (ipp_attribute_t* a = lazycups::ippFirstAttribute(answer.response.get()); a;
-         a = lazycups::ippNextAttribute(answer.response.get())) {
+    for (ipp_attribute_t* a = lazycups::ippFirstAttribute(answer.Response.get()); a;
+         a = lazycups::ippNextAttribute(answer.Response.get())) {
         const char* name = lazycups::ippGetName(a);
         if (!name)
             cancelIfOurs();
@@ -531,8 +531,8 @@ struct Job {
 std::optional<ResultMessage> CreateJob(Connection& connection, const Destination& destination, const std::string& title,
                                        Job* job)
 {
-    const std::string& printer = destination.name;
-    ResultMessage result{Outcome::Failed, Stage::Create, 0, destination.shownName, {}};
+    const std::string& printer = destination.Name;
+    ResultMessage result{Outcome::Failed, Stage::Create, 0, destination.ShownName, {}};
     Say(StageMessage{Stage::Create});
     ipp_t* request = PrinterRequest(IPP_OP_CREATE_JOB, printer);
     lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
@@ -541,19 +541,19 @@ std::optional<ResultMessage> CreateJob(Connection& connection, const Destination
         lazycups::ippAddString(request, IPP_TAG_JOB, IPP_TAG_URI, "job-uuid", nullptr, job->Uuid.c_str());
     int count = 0;
     cups_option_t* options = nullptr;
-    for (const auto& [name, value] : destination.options)
+    for (const auto& [name, value] : destination.Options)
         count = lazycups::cupsAddOption(name.c_str(), value.c_str(), count, &options);
     lazycups::cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
     lazycups::cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
     lazycups::cupsFreeOptions(count, options);
     const Answer created = Ask(connection, request, "/printers/" + printer);
     ipp_attribute_t* jobId
-        = created.ok() ? lazycups::ippFindAttribute(created.response.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
+        = created.ok() ? lazycups::ippFindAttribute(created.Response.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
     if (jobId) {
         job->Id = lazycups::ippGetInteger(jobId, 0);
         return std::nullopt;
     }
-    if (created.response) {
+    if (created.Response) {
         // The server answered: it made no job.
         result.Status = int(created.status());
         result.ServerText = LastErrorText();
@@ -566,7 +566,7 @@ std::optional<ResultMessage> CreateJob(Connection& connection, const Destination
     // It may have made one: no page can come of an empty job, and it is
     // looked for and taken back, also when the window has gone, for nobody
     // else would.
-    result.Status = created.silent ? NoAnswer : ConnectionLost;
+    result.Status = created.Silent ? NoAnswer : ConnectionLost;
     connection.close();
     CleanUpLater(printer, 0, job->Uuid);
     return result;
@@ -612,8 +612,8 @@ Sending SendPage(Connection& connection, const std::string& printer, const Job& 
 // state when the server took it, else settled on a fresh connection.
 ResultMessage Confirm(Connection& connection, const Destination& destination, const Job& job, const Sending& sending)
 {
-    const std::string& printer = destination.name;
-    ResultMessage result{Outcome::Failed, sending.Sent ? Stage::Finish : Stage::Send, 0, destination.shownName, {}};
+    const std::string& printer = destination.Name;
+    ResultMessage result{Outcome::Failed, sending.Sent ? Stage::Finish : Stage::Send, 0, destination.ShownName, {}};
     const ipp_status_t status = sending.Answer ? lazycups::ippGetStatusCode(sending.Answer.get()) : IPP_STATUS_OK;
     if (sending.Answer && status <= IPP_STATUS_OK_EVENTS_COMPLETE) {
         switch (AskJobState(connection, printer, job.Id)) {
@@ -621,7 +621,7 @@ ResultMessage Confirm(Connection& connection, const Destination& destination, co
             result.Status = EndedByServer;
             return result;
         case JobState::Held:
-            result.Kind = destination.paused ? Outcome::Held : Outcome::Printing;
+            result.Kind = destination.Paused ? Outcome::Held : Outcome::Printing;
             return result;
         default:
             result.Kind = Outcome::Printing;
@@ -648,11 +648,11 @@ ResultMessage Confirm(Connection& connection, const Destination& destination, co
     // after, and left to print if it is whole.
     const bool mayBeWhole = sending.Sent && !sending.Answer && !g_stopped;
     const Settled settled = Settle(printer, job.Id, !mayBeWhole);
-    if (settled.known && settled.printing) {
-        result.Kind = settled.held && destination.paused ? Outcome::Held : Outcome::Printing;
+    if (settled.Known && settled.Printing) {
+        result.Kind = settled.Held && destination.Paused ? Outcome::Held : Outcome::Printing;
         return result;
     }
-    if (!settled.known) {
+    if (!settled.Known) {
         // Without its end the page cannot print; with it, it may.
         if (mayBeWhole)
             result.Kind = Outcome::Unknown;
@@ -666,11 +666,11 @@ ResultMessage Submit(const Destination& destination, const std::string& title, c
     Connection connection;
     if (!connection)
         return {
-            connection.expired() ? Outcome::Silent : Outcome::Unreachable, Stage::Create, 0, destination.shownName, {}};
+            connection.expired() ? Outcome::Silent : Outcome::Unreachable, Stage::Create, 0, destination.ShownName, {}};
     Job job;
     if (std::optional<ResultMessage> refusal = CreateJob(connection, destination, title, &job))
         return *refusal;
-    const Sending sending = SendPage(connection, destination.name, job, title, pdf);
+    const Sending sending = SendPage(connection, destination.Name, job, title, pdf);
     return Confirm(connection, destination, job, sending);
 }
 
@@ -706,7 +706,7 @@ int RunHelper()
                 return 0;
             }
         }
-        Say(PrinterMessage{destination.paused, destination.paper, destination.shownName});
+        Say(PrinterMessage{destination.Paused, destination.Sheet, destination.ShownName});
         // The job's title on the first line, then the page.
         const std::string input = ReadAll(STDIN_FILENO);
         const std::size_t titleEnd = input.find('\n');

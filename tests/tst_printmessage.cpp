@@ -77,8 +77,7 @@ void TestPrintMessage::otherLinesAreNotMessages_data()
     QTest::newRow("a result short of a field") << QByteArray("result\tfailed\tfinish\t0\tp");
     QTest::newRow("a status that is no number") << QByteArray("result\tfailed\tfinish\t0x0406\tp\t");
     QTest::newRow("a printer short of its name") << QByteArray("printer\t0\t21000\t29700\t635\t635\t635\t635");
-    QTest::newRow("a paper size that is no number")
-        << QByteArray("printer\t0\tA4\t29700\t635\t635\t635\t635\tfee-pdf");
+    QTest::newRow("a paper size that is no number") << QByteArray("printer\t0\tA4\t29700\t635\t635\t635\t635\tfee-pdf");
 }
 
 void TestPrintMessage::otherLinesAreNotMessages()
