@@ -2,10 +2,10 @@
 # server whose default queue writes each job to a PDF file.
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
 # A window like ours painting beside a test, which judges its own window's gaps against it.
-add_library(fee_paintbeside_support INTERFACE)
-target_include_directories(fee_paintbeside_support INTERFACE ${CMAKE_CURRENT_LIST_DIR})
+# It measures its gaps as the test measures its own (paintgaps.h).
 add_executable(fee_paintbeside tools/paintbeside.cpp paintgaps.h)
-target_link_libraries(fee_paintbeside PRIVATE feecalc_window fee_paintbeside_support)
+target_include_directories(fee_paintbeside PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(fee_paintbeside PRIVATE feecalc_window)
 # The window in a process of its own that prints once, for a test to end it mid-print.
 add_executable(fee_printonce tools/printonce.cpp)
 target_link_libraries(fee_printonce PRIVATE feecalc_window)
