@@ -1,10 +1,14 @@
 // The command line and the window give the same figure texts: the real
 // program run with --amount and with --batch, beside the window's figure
 // fields after a click, for amounts whose whole texts fit the fields. The
-// command line's headings are the window's own.
+// command line's headings are the window's own. An amount the window
+// refuses, the command line refuses with the same words.
 #include "form2fixture.h"
+#include "modalhelper.h"
+#include "programrun.h"
 
 #include <QLocale>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 
@@ -14,30 +18,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // The program with no display at all, as on a server.
-Run RunProgram(const QStringList& arguments, const QByteArray& input = {})
+ProgramRun RunWithoutDisplay(const QStringList& arguments, const QByteArray& input = {})
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& variable : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
         environment.remove(variable);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(FEE_PROGRAM), arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    // Only a hang reaches this deadline.
-    if (!process.waitForFinished(60'000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return RunProgram(QStringLiteral(FEE_PROGRAM), arguments, input, environment);
 }
 
 // The unit label beside each figure field, in the order of FigureFields.
@@ -56,6 +43,8 @@ private slots:
     void cleanupTestCase();
     void sameFigures_data();
     void sameFigures();
+    void sameRefusal_data();
+    void sameRefusal();
 
 private:
     std::unique_ptr<Form2Fixture> m_form;
@@ -115,7 +104,7 @@ void TestCliWindow::sameFigures()
     QStringList arguments = {u"--amount"_s, amount};
     if (withTax)
         arguments << u"--tax"_s;
-    const Run single = RunProgram(arguments);
+    const ProgramRun single = RunWithoutDisplay(arguments);
     QCOMPARE(single.status, 0);
     QCOMPARE(single.err, QByteArray());
     const QStringList lines = QString::fromUtf8(single.out).split(u'\n', Qt::SkipEmptyParts);
@@ -132,7 +121,7 @@ void TestCliWindow::sameFigures()
     QStringList batchArguments = {u"--batch"_s, u"-"_s};
     if (withTax)
         batchArguments << u"--tax"_s;
-    const Run batch = RunProgram(batchArguments, "1\n" + amount.toUtf8() + "\n2\n");
+    const ProgramRun batch = RunWithoutDisplay(batchArguments, "1\n" + amount.toUtf8() + "\n2\n");
     QCOMPARE(batch.status, 0);
     const QStringList rows = QString::fromUtf8(batch.out).split(u"\r\n"_s, Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 4); // the header and three rows
@@ -143,6 +132,42 @@ void TestCliWindow::sameFigures()
     const QStringList columns = rows[2].split(u',');
     QCOMPARE(columns.mid(columns.size() - 7, 6), window);
     QCOMPARE(columns.last(), QString());
+}
+
+void TestCliWindow::sameRefusal_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("a part left unread") << u"3千万5百万"_s;
+    QTest::newRow("a comma, quoted in the list") << u"1,5万"_s;
+    QTest::newRow("one digit after a unit") << u"2万5"_s;
+    QTest::newRow("too large") << u"1e308万"_s;
+}
+
+void TestCliWindow::sameRefusal()
+{
+    QFETCH(QString, amount);
+
+    QString message;
+    const ModalRun run = RunAnsweringModals([&] { m_form->calculate(amount); }, {[&](QWidget* modal) {
+                                                auto* box = qobject_cast<QMessageBox*>(modal);
+                                                QVERIFY(box);
+                                                message = box->text();
+                                                box->button(QMessageBox::Ok)->click();
+                                            }});
+    QCOMPARE(run.opened, 1);
+
+    const ProgramRun single = RunWithoutDisplay({u"--amount"_s, amount});
+    QCOMPARE(single.status, 1);
+    QCOMPARE(single.out, QByteArray());
+    QCOMPARE(QString::fromUtf8(single.err), u"feecalc: "_s + message + u'\n');
+
+    // The row keeps the line, no figures, and the message as its last field.
+    const ProgramRun batch = RunWithoutDisplay({u"--batch"_s, u"-"_s}, amount.toUtf8() + "\n");
+    QCOMPARE(batch.status, 1);
+    QCOMPARE(QString::fromUtf8(batch.err), u"feecalc: line 1: "_s + message + u'\n');
+    const QString quotedAmount = amount.contains(u',') ? u'"' + amount + u'"' : amount;
+    const QString quotedMessage = message.contains(u',') ? u'"' + message + u'"' : message;
+    QCOMPARE(QString::fromUtf8(batch.out).split(u"\r\n"_s).value(1), quotedAmount + u",,0,,,,,,,"_s + quotedMessage);
 }
 
 QTEST_MAIN(TestCliWindow)
