@@ -1,3 +1,4 @@
+#include "app/estimatemode.h"
 #include "app/firstframe.h"
 #include "cli/commandline.h"
 #include "print/printjob.h"
@@ -13,6 +14,8 @@ int main(int argc, char* argv[])
     // (print/printjob.h); it needs nothing of the start-up below.
     if (printjob::IsHelperCall(argc, argv))
         return printjob::RunHelper();
+    if (const std::optional<int> status = HandleEstimateMode(argc, argv))
+        return *status;
     if (const std::optional<int> status = HandleCommandLine(argc, argv))
         return *status;
 
