@@ -123,10 +123,12 @@ template<int Scale>
     constexpr std::uint64_t unit = IntegerPowersOfTen[Scale];
     const int digits = DigitCount(units);
     const std::uint64_t whole = units / unit;
-    if (digits > 15 || whole >= 100'000'000 || (figure < 0) != negative || digits - Scale - 1 < -4)
+    // Zero has no digit and is below 10^-4.
+    if (digits > 15 || whole >= 100'000'000 || digits - Scale - 1 < -4)
         return nullptr;
     const double exactUnits = double(std::int64_t(units));
-    const double scaled = std::fabs(figure) * PowersOfTen[Scale];
+    // A figure of the other sign is far from the units.
+    const double scaled = figure * (negative ? -PowersOfTen[Scale] : PowersOfTen[Scale]);
     const double half = HalfUnitsBelow[std::size_t(digits - (units == IntegerPowersOfTen[std::size_t(digits - 1)]))];
     if (!(std::fabs(scaled - exactUnits) + exactUnits * 0x1p-52 < half))
         return nullptr;
@@ -176,7 +178,7 @@ template<bool WithTax>
 [[gnu::always_inline]] inline char* WriteExactFigure(std::size_t i, const WholeYenSums& sums, double figure, char* out)
 {
     const FigureRow& row = FigureTable[i];
-    if (!sums.Exact || figure == 0)
+    if (!sums.Exact)
         return nullptr;
     constexpr int Scale = 2 + UnitDigits + 1 + (WithTax ? 1 : 0);
     std::uint64_t units = row.SuccessFee ? sums.SuccessFee : sums.Retainer;
