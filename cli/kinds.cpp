@@ -16,15 +16,7 @@ static_assert(FigureCount == 2 * FigurePercents.size());
 
 constexpr std::string_view RowEnd = "\r\n";
 
-struct RoundingOption {
-    YenRounding Rounding;
-    std::string_view Option;
-};
-constexpr std::array<RoundingOption, 3> RoundingOptions{{
-    {YenRounding::Down, "down"},
-    {YenRounding::Nearest, "nearest"},
-    {YenRounding::Up, "up"},
-}};
+constexpr const auto& RoundingOptions = RoundingKeywords;
 
 template<typename Row, std::size_t Count>
 std::string OptionList(const std::array<Row, Count>& rows)
@@ -91,7 +83,7 @@ std::optional<std::string> ReadPercent(std::string_view value, KindOptions& opti
 
 std::optional<std::string> ReadRounding(std::string_view value, KindOptions& options)
 {
-    for (const RoundingOption& rounding : RoundingOptions)
+    for (const RoundingKeyword& rounding : RoundingOptions)
         if (rounding.Option == value) {
             options.Request.Rounding = rounding.Rounding;
             return std::nullopt;

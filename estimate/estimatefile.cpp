@@ -20,9 +20,12 @@ namespace {
 
 const QString FormatName = u"feecalc-estimate"_s;
 
-constexpr std::array RoundingKeys{std::pair{YenRounding::Down, std::string_view("down")},
-                                  std::pair{YenRounding::Nearest, std::string_view("nearest")},
-                                  std::pair{YenRounding::Up, std::string_view("up")}};
+constexpr auto RoundingKeys = [] {
+    std::array<std::pair<YenRounding, std::string_view>, RoundingKeywords.size()> keys{};
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = {RoundingKeywords[i].Rounding, RoundingKeywords[i].Option};
+    return keys;
+}();
 constexpr std::array HonorificKeys{std::pair{EstimateHonorific::Sama, std::string_view("sama")},
                                    std::pair{EstimateHonorific::Onchu, std::string_view("onchu")}};
 

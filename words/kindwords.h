@@ -23,6 +23,17 @@ inline constexpr std::array<MatterKindWords, 4> MatterKindNames{{
     {MatterKind::Demand, "demand", "督促手続事件"},
 }};
 const MatterKindWords& KindWords(MatterKind kind);
+
+// The roundings as the command line and the estimate file name them.
+struct RoundingKeyword {
+    YenRounding Rounding;
+    std::string_view Option;
+};
+inline constexpr std::array<RoundingKeyword, 3> RoundingKeywords{{
+    {YenRounding::Down, "down"},
+    {YenRounding::Nearest, "nearest"},
+    {YenRounding::Up, "up"},
+}};
 std::optional<MatterKind> KindByOption(std::string_view option);
 
 // The fee headings and, for each fee, its figures in yen in the order of
