@@ -5,6 +5,7 @@ add_test(NAME accessibility.atspi-client
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-atspi-bus.sh
                  /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/atspi_client.py $<TARGET_FILE:feecalc>)
 set_tests_properties(accessibility.atspi-client PROPERTIES
+  ENVIRONMENT "${FEE_PYTHON_ENVIRONMENT}"
   TIMEOUT 300
   LABELS "nosanitize;accessibility")
 
@@ -15,5 +16,6 @@ add_test(NAME accessibility.orca-speech
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-screen-reader.sh
                  /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/orca_speech.py $<TARGET_FILE:feecalc>)
 set_tests_properties(accessibility.orca-speech PROPERTIES
+  ENVIRONMENT "${FEE_PYTHON_ENVIRONMENT}"
   TIMEOUT 600
   LABELS "nosanitize;accessibility")
