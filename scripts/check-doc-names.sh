@@ -8,6 +8,7 @@
 # - a name written with its file, "`Name` (`dir/file.cpp`" or "(`Name`,
 #   `dir/file.cpp`", must stand in that file.
 # Each miss is said with its line and name, so a rename shows here at once.
+# shellcheck disable=SC2016  # the backticks are Markdown's, not the shell's
 set -euo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 SOURCE_DIR DOC..." >&2; exit 2; }
 root=$(realpath "$1")
@@ -44,11 +45,11 @@ missing() {
   esac
   # A call names its function: f(x) is f.
   name=${name%%(*}
-  local why=()
+  local reasons=()
   for part in ${name//::/ }; do
-    [ -n "${words[$part]:-}" ] || why+=("no $part in the sources")
+    [ -n "${words[$part]:-}" ] || reasons+=("no $part in the sources")
   done
-  [ ${#why[@]} = 0 ] || (IFS=';' && echo "${why[*]}")
+  [ ${#reasons[@]} = 0 ] || (IFS=';' && echo "${reasons[*]}")
 }
 
 # Why NAME is not in FILE, or nothing when it is.

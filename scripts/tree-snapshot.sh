@@ -31,7 +31,7 @@ case "$mode" in
   compare)
     [ -f "$file" ] || { echo "$me: no $file: run save before the tests" >&2; exit 1; }
     if ! diff_out=$(diff "$file" <(view)); then
-      echo "$me: the tests changed the source tree $root (< before, > after):" >&2
+      echo "$me: the tests changed the source tree $root (< before, > after; an edit made meanwhile shows too):" >&2
       echo "$diff_out" >&2
       exit 1
     fi
