@@ -21,7 +21,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// Generous: only a hung X server or client takes this long.
+// Generous: only a hung X server or client takes this long. The waits look
+// every 10 ms (QTest::qWaitFor) rather than QTRY's 50: this is the longest
+// test of make check. A wait before a QCOMPARE goes unchecked: the
+// comparison says what stood there instead.
 constexpr int Patience = 60000;
 } // namespace
 
@@ -66,7 +69,7 @@ void TestClipboard::init()
     QVERIFY(QTest::qWaitForWindowActive(&m_form->window, Patience));
     m_text1 = m_form->text1();
     m_text1->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), Patience);
+    QVERIFY(QTest::qWaitFor([&] { return m_text1->hasFocus(); }, Patience));
 }
 
 void TestClipboard::cleanup()
@@ -86,7 +89,8 @@ void TestClipboard::offer(const QString& text)
     QVERIFY(m_owner.waitForStarted(Patience));
     m_owner.write(text.toUtf8());
     m_owner.closeWriteChannel();
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), text, Patience);
+    (void)QTest::qWaitFor([&] { return QApplication::clipboard()->text() == text; }, Patience);
+    QCOMPARE(QApplication::clipboard()->text(), text);
 }
 
 // What another client gets from the clipboard in the given form.
@@ -139,7 +143,8 @@ void TestClipboard::pastedCandidates()
     QFETCH(QString, candidate);
     offer(candidate);
     input({u"key"_s, u"ctrl+a"_s, u"ctrl+v"_s});
-    QTRY_COMPARE_WITH_TIMEOUT(m_text1->text(), candidate, Patience);
+    (void)QTest::qWaitFor([&] { return m_text1->text() == candidate; }, Patience);
+    QCOMPARE(m_text1->text(), candidate);
 
     QTest::mouseClick(m_form->button(u"Command1"_s), Qt::LeftButton);
     QCOMPARE(m_form->figures(), (QStringList{u"49"_s, u"34.3"_s, u"63.7"_s, u"98"_s, u"68.6"_s, u"127.4"_s}));
@@ -171,20 +176,21 @@ void TestClipboard::copiedResult()
     switch (route) {
     case Route::KeysInAmountField:
         m_text1->setFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), Patience);
+        QVERIFY(QTest::qWaitFor([&] { return m_text1->hasFocus(); }, Patience));
         QVERIFY(!m_text1->hasSelectedText());
         input({u"key"_s, u"ctrl+c"_s});
         break;
     case Route::KeysOnButton:
         withTax->setFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(withTax->hasFocus(), Patience);
+        QVERIFY(QTest::qWaitFor([&] { return withTax->hasFocus(); }, Patience));
         input({u"key"_s, u"ctrl+c"_s});
         break;
     case Route::ContextMenu: {
         QWidget* text = m_form->control(u"Label22"_s);
         clickOnScreen(text, text->rect().center(), 3);
         QMenu* menu = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), Patience);
+        QVERIFY(QTest::qWaitFor([&] { return bool((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))); },
+                                Patience));
         QVERIFY(QTest::qWaitForWindowExposed(menu, Patience));
         QAction* copy = Form2Fixture::menuItem(menu, CopyResultText);
         QVERIFY(copy && copy->isEnabled());
@@ -192,7 +198,7 @@ void TestClipboard::copiedResult()
         break;
     }
     }
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->ownsClipboard(), Patience);
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::clipboard()->ownsClipboard(); }, Patience));
 
     // Lines for a mail, tabs for a spreadsheet's cells.
     QCOMPARE(read(u"UTF8_STRING"_s), u"経済的利益 8,000,000円\t消費税10%加算\n"
@@ -216,11 +222,11 @@ void TestClipboard::selectionIsCopiedAsBefore()
     m_text1->setText(u"8000000"_s);
     QTest::mouseClick(m_form->button(u"Command1"_s), Qt::LeftButton);
     m_text1->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), Patience);
+    QVERIFY(QTest::qWaitFor([&] { return m_text1->hasFocus(); }, Patience));
     offer(u"before"_s);
     m_text1->setSelection(0, 3);
     input({u"key"_s, u"ctrl+c"_s});
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->ownsClipboard(), Patience);
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::clipboard()->ownsClipboard(); }, Patience));
     QCOMPARE(read(u"UTF8_STRING"_s), u"800"_s);
 }
 
@@ -261,18 +267,20 @@ void TestClipboard::noResultNoCopy()
     offer(u"before"_s);
 
     m_text1->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), Patience);
+    QVERIFY(QTest::qWaitFor([&] { return m_text1->hasFocus(); }, Patience));
     m_text1->end(false);
     // The x after Ctrl+C shows once both keys have arrived.
     const QString typed = m_text1->text() + u"x"_s;
     input({u"key"_s, u"ctrl+c"_s, u"x"_s});
-    QTRY_COMPARE_WITH_TIMEOUT(m_text1->text(), typed, Patience);
+    (void)QTest::qWaitFor([&] { return m_text1->text() == typed; }, Patience);
+    QCOMPARE(m_text1->text(), typed);
     QVERIFY(!QApplication::clipboard()->ownsClipboard());
 
     QWidget* figure = m_form->control(u"Label5"_s);
     clickOnScreen(figure, figure->rect().center(), 3);
     QMenu* menu = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), Patience);
+    QVERIFY(QTest::qWaitFor([&] { return bool((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))); },
+                            Patience));
     QCOMPARE(menu->actions().size(), 3);
     for (QAction* item : menu->actions())
         QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
