@@ -56,19 +56,21 @@ reference: configured
 	cd $(BUILD) && FEE_UPDATE_REFERENCE=1 ctest --output-on-failure -R '^tst_realwindow$$'
 
 # git's view of the source tree, saved before a run and compared after it
-# (77: not a git checkout, nothing to compare).
+# (77: not a git checkout, nothing to compare), less the build folders the
+# run makes.
 TREE_VIEW = $(BUILD)/tree-before-make-test
 TREE_SNAPSHOT = bash scripts/tree-snapshot.sh
+TREE_BUILDS = $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # Everything, as CI runs it: the whole suite, the sanitizers, the fuzzer and
 # the format; then the tree must be as it was.
 test: deps build
-	$(TREE_SNAPSHOT) save . $(TREE_VIEW) || [ $$? = 77 ]
+	$(TREE_SNAPSHOT) save . $(TREE_VIEW) $(TREE_BUILDS) || [ $$? = 77 ]
 	cd $(BUILD) && { ctest --output-on-failure -j$(JOBS) || { $(REFERENCE_HINT); exit 1; }; }
 	$(MAKE) test-asan
 	$(MAKE) fuzz FUZZ_SECONDS=30
 	$(MAKE) format-check
-	$(TREE_SNAPSHOT) compare . $(TREE_VIEW) || [ $$? = 77 ]
+	$(TREE_SNAPSHOT) compare . $(TREE_VIEW) $(TREE_BUILDS) || [ $$? = 77 ]
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DFEE_SANITIZE=ON -DFEE_WERROR=$(WERROR)

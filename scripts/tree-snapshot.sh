@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# tree-snapshot.sh save|compare SOURCE_DIR FILE
+# tree-snapshot.sh save|compare SOURCE_DIR FILE [BUILD_DIR...]
 # What the tests may not change: the source tree as git sees it, ignored files
 # included (byte code, stray output). "save" writes git's view to FILE before
 # the tests; "compare" fails, naming each path, when the tree differs from it
-# after them. The developer's own edits from before stay out of it. A tree that
+# after them. The developer's own edits from before stay out of it, and so do
+# the BUILD_DIRs (folders in the tree the run builds in). A tree that
 # is not a git checkout of its own (an unpacked source tarball) is skipped:
 # exit 77.
 set -euo pipefail
-[ $# -eq 3 ] || { echo "usage: $0 save|compare SOURCE_DIR FILE" >&2; exit 2; }
+[ $# -ge 3 ] || { echo "usage: $0 save|compare SOURCE_DIR FILE [BUILD_DIR...]" >&2; exit 2; }
 mode=$1 root=$(realpath "$2") file=$3
+shift 3
+# git's lines for the build folders, which the view leaves out.
+builds=()
+for build in "$@"; do
+  build=$(realpath -m --relative-to="$root" "$build")
+  builds+=("!! $build/" "?? $build/")
+done
 me=${0##*/}
 
 top=$(git -C "$root" rev-parse --show-toplevel 2>/dev/null) || top=
@@ -20,7 +28,11 @@ fi
 # Each path that is not as committed, with its state, then the content of
 # the changes to tracked files (a test that rewrites an edited file).
 view() {
-  git -C "$root" status --porcelain=v1 --ignored
+  if [ ${#builds[@]} -gt 0 ]; then
+    git -C "$root" status --porcelain=v1 --ignored | { grep -vxF "${builds[@]/#/-e}" || true; }
+  else
+    git -C "$root" status --porcelain=v1 --ignored
+  fi
   echo "changes to tracked files: $(git -C "$root" diff --no-ext-diff --binary HEAD | sha256sum | cut -d' ' -f1)"
 }
 
@@ -37,6 +49,6 @@ case "$mode" in
     fi
     echo "$me: $root is as it was before the tests" ;;
   *)
-    echo "usage: $0 save|compare SOURCE_DIR FILE" >&2
+    echo "usage: $0 save|compare SOURCE_DIR FILE [BUILD_DIR...]" >&2
     exit 2 ;;
 esac
