@@ -4,12 +4,13 @@
 // always hold does not.
 
 #include "calc/amountreading.h"
-#include "calc/breakdown.h"
 #include "calc/calculation.h"
 #include "calc/fees.h"
+#include "calc/figuretable.h"
 #include "calc/figuretext.h"
 #include "cli/batch.h"
 #include "cli/utf8.h"
+#include "words/breakdown.h"
 
 #include <cmath>
 #include <cstdint>
@@ -169,9 +170,9 @@ void CheckReading(std::u16string_view text, double amount)
 // Each breakdown ends in the figure the window shows.
 void CheckBreakdown(double amount, bool withTax, const FeeFigures& figures)
 {
-    for (std::size_t i = 0; i < FigureKinds.size(); ++i) {
+    for (std::size_t i = 0; i < FigureCount; ++i) {
         const std::string breakdown = FigureBreakdown(amount, withTax, i);
-        const std::string result = "= " + FormatFigure(figures.*FigureKinds[i].Figure) + "万円 (";
+        const std::string result = "= " + FormatFigure(figures.*FigureTable[i].Member) + "万円 (";
         if (breakdown.substr(0, breakdown.find('\n')).find(result) == std::string::npos)
             Fail("a breakdown ends in its figure", breakdown);
     }
@@ -265,11 +266,13 @@ void CheckBatch(std::string_view input)
     const auto records = ReadCsv(csv);
     if (records.size() != lines.size() + 1)
         Fail("one row per line", csv);
+    // The input, the amount, the tax, the figures, the error.
+    constexpr std::size_t ErrorColumn = 3 + FigureCount;
     bool refused = false;
     std::u16string decoded;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::vector<std::string>& row = records[i + 1];
-        if (row.size() != 10)
+        if (row.size() != ErrorColumn + 1)
             Fail("ten columns", row.empty() ? std::string() : row[0]);
         std::string_view line = lines[i];
         if (i == 0 && line.starts_with("\xEF\xBB\xBF"))
@@ -286,21 +289,21 @@ void CheckBatch(std::string_view input)
             Fail("the row holds its line", row[0]);
         if (tooLong) {
             refused = true;
-            if (row[9].empty() || !row[3].empty())
+            if (row[ErrorColumn].empty() || !row[3].empty())
                 Fail("a line too long is refused");
             continue;
         }
         try {
             const Calculation calculation = CalculateAmountText(decoded, false);
-            for (std::size_t k = 0; k < 6; ++k) {
-                if (row[3 + k] != FormatFigure(calculation.figures.*FeeFigureMembers[k]))
+            for (std::size_t k = 0; k < FigureCount; ++k) {
+                if (row[3 + k] != FormatFigure(calculation.Figures.*FigureTable[k].Member))
                     Fail("the row's figures are FormatFigure's", row[3 + k]);
             }
-            if (!row[9].empty() || ParseAmount(Widen(row[1])) != calculation.amount)
+            if (!row[ErrorColumn].empty() || ParseAmount(Widen(row[1])) != calculation.Amount)
                 Fail("the amount as read reads back to the amount", row[1]);
         } catch (const FeeArithmeticError&) {
             refused = true;
-            if (row[9].empty() || !row[3].empty() || !row[1].empty())
+            if (row[ErrorColumn].empty() || !row[3].empty() || !row[1].empty())
                 Fail("an amount too large is refused");
         }
     }

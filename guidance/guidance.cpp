@@ -137,7 +137,7 @@ void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::Sta
     // A plain-text label breaks once at CR LF and draws nothing for the CR,
     // so the body goes in unchanged.
     const QString body = GuidanceBody(message);
-    SetUpPlainBox(box, message.title, body, QMessageBox::NoIcon, buttons);
+    SetUpPlainBox(box, message.Title, body, QMessageBox::NoIcon, buttons);
     box.setDefaultButton(defaultButton);
     // Orca reads a dialog's loose labels only when they have three words,
     // and Japanese has no spaces to count words by: the description is what

@@ -1,6 +1,11 @@
 // How each figure was made, the amount as read and the result as copied,
 // as the tooltips, the breakdown box and the clipboard show them.
-#include "calc/breakdown.h"
+#include "words/breakdown.h"
+
+#include "calc/fees.h"
+#include "calc/figuretable.h"
+#include "calc/figuretext.h"
+#include "words/words.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,11 +23,11 @@ AmountReading Read(const QString& text)
     return ReadAmount({reinterpret_cast<const char16_t*>(text.constData()), std::size_t(text.size())});
 }
 
-// Rows of FigureKinds by their headings.
+// Rows of FigureTable by their headings.
 std::size_t Kind(const QString& heading)
 {
-    for (std::size_t i = 0; i < FigureKinds.size(); ++i)
-        if (Text(std::string(FigureKinds[i].Heading)) == heading)
+    for (std::size_t i = 0; i < FigureCount; ++i)
+        if (Text(std::string(FigureHeading(FigureTable[i].Key))) == heading)
             return i;
     qFatal("no figure %s", qPrintable(heading));
 }
@@ -105,7 +110,7 @@ void TestBreakdown::figureBreakdown()
     const std::size_t kind = Kind(figure);
     QCOMPARE(Text(FigureBreakdown(amount, withTax, kind)), breakdown);
     // Its last step is the figure the window shows.
-    const QString shown = Text(FormatFigure(CalculateFees(amount, withTax).*FigureKinds[kind].Figure));
+    const QString shown = Text(FormatFigure(CalculateFees(amount, withTax).*FigureTable[kind].Member));
     QVERIFY(breakdown.section(u'\n', 0, 0).contains(u"= "_s + shown + u"万円 ("_s));
 }
 

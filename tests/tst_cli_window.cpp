@@ -42,9 +42,9 @@ Run RunProgram(const QStringList& arguments, const QByteArray& input = {})
 
 // The unit label beside each figure field, in the order of FigureFields.
 const QString UnitLabels[] = {u"円"_s, u"Label17"_s, u"Label19"_s, u"Label7"_s, u"Label18"_s, u"Label21"_s};
-static_assert(std::size(UnitLabels) == FigureFields.size());
+static_assert(std::size(UnitLabels) == FigureCount);
 
-QString Heading(std::size_t i) { return QString::fromUtf16(FigureFields[i].heading); }
+QString Heading(std::size_t i) { return FigureFields()[i].Heading; }
 
 } // namespace
 
@@ -120,7 +120,7 @@ void TestCliWindow::sameFigures()
     QCOMPARE(single.err, QByteArray());
     const QStringList lines = QString::fromUtf8(single.out).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 7); // the amount, then the six figures
-    for (std::size_t i = 0; i < FigureFields.size(); ++i) {
+    for (std::size_t i = 0; i < FigureCount; ++i) {
         const QStringList parts = lines[i + 1].split(u' ');
         QCOMPARE(parts.size(), 3);
         QCOMPARE(parts[0], m_form->control<FixedLabel>(Heading(i))->text());
@@ -137,7 +137,7 @@ void TestCliWindow::sameFigures()
     const QStringList rows = QString::fromUtf8(batch.out).split(u"\r\n"_s, Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 4); // the header and three rows
     const QStringList header = rows[0].split(u',');
-    for (std::size_t i = 0; i < FigureFields.size(); ++i)
+    for (std::size_t i = 0; i < FigureCount; ++i)
         QCOMPARE(header[3 + i], m_form->control<FixedLabel>(Heading(i))->text() + u"（万円）"_s);
     // A comma in the input quotes its field; the figures follow it.
     const QStringList columns = rows[2].split(u',');

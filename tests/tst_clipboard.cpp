@@ -3,10 +3,10 @@
 // read back by another client (xclip), as a mail or a spreadsheet gets it.
 // Keys and clicks come through the X server (xdotool), so that they carry
 // its time, as the clipboard's owner needs.
-#include "calc/breakdown.h"
 #include "form2fixture.h"
 #include "modalhelper.h"
 #include "window/resultmenu.h"
+#include "words/breakdown.h"
 
 #include <QApplication>
 #include <QClipboard>

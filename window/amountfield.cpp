@@ -2,6 +2,7 @@
 
 #include "guidance/guidance.h"
 #include "window/controls.h"
+#include "words/words.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -15,7 +16,7 @@
 
 using namespace Qt::StringLiterals;
 
-const QString AmountTooLongMessage = u"入力欄には100,000文字までしか入力できません。"_s;
+const QString AmountTooLongMessage = QString::fromStdString(TooLongForFieldMessage());
 
 namespace {
 
@@ -43,9 +44,14 @@ int desktopFlashTime = 0;
 
 } // namespace
 
-AmountField::AmountField(const QString& text, QWidget* parent)
-    : QLineEdit(text, parent)
+AmountField::AmountField(const QString& text, const QFont& font, QWidget* parent)
 {
+    // Empty and without a parent until its font is set, so that it is laid
+    // out neither in the inherited font nor with its text in Qt's default.
+    setFont(font);
+    setParent(parent);
+    setText(text);
+
     // One character past the limit gets in, so that the validator sees the
     // edit overflow and Qt reverts all of it; maxLength alone would keep a cut
     // paste. Bounding the insert also spares a huge paste its undo step per

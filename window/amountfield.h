@@ -20,7 +20,9 @@ class AmountField : public QLineEdit
 public:
     static constexpr int MaximumLength = int(MaximumAmountTextLength);
 
-    explicit AmountField(const QString& text, QWidget* parent = nullptr);
+    // Made in its font from the start: a line edit lays its text out in
+    // every font it is given.
+    AmountField(const QString& text, const QFont& font, QWidget* parent = nullptr);
     ~AmountField() override;
 
     // Where the character at offset is drawn, in the field's coordinates.

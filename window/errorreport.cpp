@@ -3,11 +3,12 @@
 #include "calc/fees.h"
 #include "guidance/guidance.h"
 #include "window/printwindow.h"
+#include "words/words.h"
 
 using namespace Qt::StringLiterals;
 
 const QString ErrorReportTitle = u"エラー"_s;
-const QString AmountOutOfRangeText = u"金額が大きすぎるか正しくないため、計算できません。"_s;
+const QString AmountOutOfRangeText = QString::fromUtf8(AmountOutOfRangeMessage);
 const QString UnexpectedErrorText = u"予期しないエラーが発生しました。"_s;
 
 void ReportError(QWidget* window, const QString& message)
