@@ -5,8 +5,8 @@
 # the tests; "compare" fails, naming each path, when the tree differs from it
 # after them. The developer's own edits from before stay out of it, and so do
 # the BUILD_DIRs (folders in the tree the run builds in). A tree that
-# is not a git checkout of its own (an unpacked source tarball) is skipped:
-# exit 77.
+# is not a git checkout of its own (an unpacked source tarball), and a run
+# that rewrites the reference screenshots, are skipped: exit 77.
 set -euo pipefail
 [ $# -ge 3 ] || { echo "usage: $0 save|compare SOURCE_DIR FILE [BUILD_DIR...]" >&2; exit 2; }
 mode=$1 root=$(realpath "$2") file=$3
@@ -19,6 +19,11 @@ for build in "$@"; do
 done
 me=${0##*/}
 
+# A run that rewrites the reference screenshots does change the tree, on purpose.
+if [ "${FEE_UPDATE_REFERENCE:-0}" = 1 ]; then
+  echo "$me: FEE_UPDATE_REFERENCE=1 rewrites tests/reference: skipped"
+  exit 77
+fi
 top=$(git -C "$root" rev-parse --show-toplevel 2>/dev/null) || top=
 if [ "$top" != "$root" ]; then
   echo "$me: $root is not a git checkout: skipped"
