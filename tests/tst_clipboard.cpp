@@ -112,6 +112,8 @@ QString TestClipboard::read(const QString& target)
 
 // Keys or clicks sent through the X server to the window with the focus, or
 // under the pointer; back once they are sent, which is before they arrive.
+// They go with --delay 0: the server keeps them in order, and xdotool's own
+// pauses (12 ms a key, 100 ms after a click) only made the test slow.
 void TestClipboard::input(const QStringList& xdotoolArguments)
 {
     QProcess xdotool;
@@ -124,7 +126,8 @@ void TestClipboard::input(const QStringList& xdotoolArguments)
 void TestClipboard::clickOnScreen(QWidget* widget, QPoint inside, int button)
 {
     const QPoint at = widget->mapToGlobal(inside);
-    input({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, QString::number(button)});
+    input({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"--delay"_s, u"0"_s,
+           QString::number(button)});
 }
 
 void TestClipboard::pastedCandidates_data()
@@ -142,7 +145,7 @@ void TestClipboard::pastedCandidates()
 {
     QFETCH(QString, candidate);
     offer(candidate);
-    input({u"key"_s, u"ctrl+a"_s, u"ctrl+v"_s});
+    input({u"key"_s, u"--delay"_s, u"0"_s, u"ctrl+a"_s, u"ctrl+v"_s});
     (void)QTest::qWaitFor([&] { return m_text1->text() == candidate; }, Patience);
     QCOMPARE(m_text1->text(), candidate);
 
@@ -178,12 +181,12 @@ void TestClipboard::copiedResult()
         m_text1->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return m_text1->hasFocus(); }, Patience));
         QVERIFY(!m_text1->hasSelectedText());
-        input({u"key"_s, u"ctrl+c"_s});
+        input({u"key"_s, u"--delay"_s, u"0"_s, u"ctrl+c"_s});
         break;
     case Route::KeysOnButton:
         withTax->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return withTax->hasFocus(); }, Patience));
-        input({u"key"_s, u"ctrl+c"_s});
+        input({u"key"_s, u"--delay"_s, u"0"_s, u"ctrl+c"_s});
         break;
     case Route::ContextMenu: {
         QWidget* text = m_form->control(u"Label22"_s);
@@ -225,7 +228,7 @@ void TestClipboard::selectionIsCopiedAsBefore()
     QVERIFY(QTest::qWaitFor([&] { return m_text1->hasFocus(); }, Patience));
     offer(u"before"_s);
     m_text1->setSelection(0, 3);
-    input({u"key"_s, u"ctrl+c"_s});
+    input({u"key"_s, u"--delay"_s, u"0"_s, u"ctrl+c"_s});
     QVERIFY(QTest::qWaitFor([&] { return QApplication::clipboard()->ownsClipboard(); }, Patience));
     QCOMPARE(read(u"UTF8_STRING"_s), u"800"_s);
 }
@@ -271,7 +274,7 @@ void TestClipboard::noResultNoCopy()
     m_text1->end(false);
     // The x after Ctrl+C shows once both keys have arrived.
     const QString typed = m_text1->text() + u"x"_s;
-    input({u"key"_s, u"ctrl+c"_s, u"x"_s});
+    input({u"key"_s, u"--delay"_s, u"0"_s, u"ctrl+c"_s, u"x"_s});
     (void)QTest::qWaitFor([&] { return m_text1->text() == typed; }, Patience);
     QCOMPARE(m_text1->text(), typed);
     QVERIFY(!QApplication::clipboard()->ownsClipboard());
