@@ -8,6 +8,13 @@ Calculation CalculateAmountText(std::u16string_view amountText, bool withTax)
     return CalculateAmount(ParseAmount(amountText), withTax);
 }
 
+Calculation CalculateAmount(const AmountReading& reading, bool withTax)
+{
+    if (reading.Refused)
+        throw AmountTextError(*reading.Refused);
+    return CalculateAmount(reading.Amount, withTax);
+}
+
 Calculation CalculateAmount(double amount, bool withTax)
 {
     Calculation result;

@@ -32,7 +32,9 @@ struct Calculation {
     std::array<FigureText, FigureCount> Texts; // in the order of FigureTable
 };
 
-// Throws FeeArithmeticError for an amount beyond the range of a double.
+// Throws AmountTextError for a text that is not read, FeeArithmeticError for
+// an amount beyond the range of a double.
 Calculation CalculateAmountText(std::u16string_view amountText, bool withTax);
-// The same from an amount already read (ReadAmount's, or ParseAmount's).
+// The same from an amount already read.
+Calculation CalculateAmount(const AmountReading& reading, bool withTax);
 Calculation CalculateAmount(double amount, bool withTax);

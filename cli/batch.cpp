@@ -5,6 +5,7 @@
 #include "calc/figuretext.h"
 #include "cli/commandline.h"
 #include "cli/utf8.h"
+#include "words/amountwords.h"
 #include "words/words.h"
 
 #include <algorithm>
@@ -141,6 +142,11 @@ std::string_view AppendCsvRow(std::string_view line, bool withTax, std::u16strin
                 *end++ = c;
             out.append(figures, end);
             return {};
+        } catch (const AmountTextError& refused) {
+            // Kept until the next row: the caller reports it at once.
+            static std::string refusal;
+            refusal = AmountRefusalMessage(refused.refusal());
+            error = refusal;
         } catch (const FeeArithmeticError&) {
             error = AmountOutOfRangeMessage;
         }
@@ -148,7 +154,7 @@ std::string_view AppendCsvRow(std::string_view line, bool withTax, std::u16strin
     // No amount, the tax, no figures, then the error.
     out += withTax ? ",1," : ",0,";
     out.append(FigureCount, ',');
-    out += error;
+    AppendField(error, out);
     out += RowEnd;
     return error;
 }
@@ -245,6 +251,9 @@ int RunAmount(std::string_view text, bool withTax, std::FILE* out)
     Calculation calculation;
     try {
         calculation = CalculateAmountText(decoded, withTax);
+    } catch (const AmountTextError& refused) {
+        Report(AmountRefusalMessage(refused.refusal()));
+        return RefusedStatus;
     } catch (const FeeArithmeticError&) {
         Report(AmountOutOfRangeMessage);
         return RefusedStatus;

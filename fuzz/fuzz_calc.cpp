@@ -10,6 +10,7 @@
 #include "calc/figuretext.h"
 #include "cli/batch.h"
 #include "cli/utf8.h"
+#include "words/amountwords.h"
 #include "words/breakdown.h"
 
 #include <cmath>
@@ -161,10 +162,36 @@ void CheckReading(std::u16string_view text, double amount)
     const std::string grouped = AmountText(reading);
     if (grouped.find("…") != std::string::npos)
         return;
-    const AmountReading fromGrouped = ReadAmount(Widen(grouped));
+    const AmountReading fromGrouped
+        = ReadAmount(DecodeUtf8(reinterpret_cast<const std::uint8_t*>(grouped.data()), grouped.size()));
     if (fromGrouped.Digits != digits || fromGrouped.Exponent != reading.Exponent
-        || fromGrouped.Negative != reading.Negative)
+        || fromGrouped.Negative != reading.Negative || fromGrouped.Approximate != reading.Approximate)
         Fail("the amount as read reads back as the reading", grouped);
+}
+
+// A refused text has no amount, every path refuses it, and the words quote
+// parts of the text.
+void CheckRefusal(std::u16string_view text, const AmountReading& reading)
+{
+    const AmountRefusal& refusal = *reading.Refused;
+    if (!std::isnan(reading.Amount) || !reading.Digits.empty())
+        Fail("a refused text has no amount");
+    if (refusal.Unread.empty() || text.find(refusal.Unread) == std::u16string_view::npos
+        || text.find(refusal.Text) == std::u16string_view::npos)
+        Fail("a refusal quotes parts of the text");
+    try {
+        ParseAmount(text);
+        Fail("the parse refuses what the reading refuses");
+    } catch (const AmountTextError& error) {
+        if (error.refusal().Unread != refusal.Unread)
+            Fail("the parse refuses as the reading does");
+    }
+    try {
+        CalculateAmountText(text, false);
+        Fail("the calculation refuses what the reading refuses");
+    } catch (const AmountTextError&) { }
+    if (AmountRefusalMessage(refusal).empty())
+        Fail("a refusal has words");
 }
 
 // Each breakdown ends in the figure the window shows.
@@ -301,6 +328,10 @@ void CheckBatch(std::string_view input)
             }
             if (!row[ErrorColumn].empty() || ParseAmount(Widen(row[1])) != calculation.Amount)
                 Fail("the amount as read reads back to the amount", row[1]);
+        } catch (const AmountTextError& error) {
+            refused = true;
+            if (row[ErrorColumn] != AmountRefusalMessage(error.refusal()) || !row[3].empty() || !row[1].empty())
+                Fail("a text not read is refused with its words");
         } catch (const FeeArithmeticError&) {
             refused = true;
             if (row[ErrorColumn].empty() || !row[3].empty() || !row[1].empty())
@@ -328,6 +359,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckBatch({reinterpret_cast<const char*>(data), size});
 
     const std::u16string text = DecodeUtf8(data, size);
+    if (const AmountReading reading = ReadAmount(text); reading.Refused) {
+        CheckRefusal(text, reading);
+        return 0;
+    }
     const double amount = ParseAmount(text);
     if (std::isnan(amount))
         Fail("a text never reads as NaN");

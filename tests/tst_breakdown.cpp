@@ -125,6 +125,7 @@ void TestBreakdown::amountText_data()
     QTest::newRow("below one") << u"0.0012"_s << u"0.0012"_s;
     QTest::newRow("exponent") << u"1.5e6"_s << u"1,500,000"_s;
     QTest::newRow("exact beyond a double") << u"12345678901234567890"_s << u"12,345,678,901,234,567,890"_s;
+    QTest::newRow("approximate") << u"約800万円"_s << u"約8,000,000"_s;
     QTest::newRow("nothing read") << u"abc"_s << u"0"_s;
     QTest::newRow("negative zero") << u"-0"_s << u"0"_s;
     QTest::newRow("beyond the widest") << u"1.5e400"_s << u"1.5e+400"_s;

@@ -1,10 +1,13 @@
 // The command line and the window give the same figure texts: the real
 // program run with --amount and with --batch, beside the window's figure
 // fields after a click, for amounts whose whole texts fit the fields. The
-// command line's headings are the window's own.
+// command line's headings are the window's own. An amount the window
+// refuses, the command line refuses with the same words.
 #include "form2fixture.h"
+#include "modalhelper.h"
 
 #include <QLocale>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 
@@ -56,6 +59,8 @@ private slots:
     void cleanupTestCase();
     void sameFigures_data();
     void sameFigures();
+    void sameRefusal_data();
+    void sameRefusal();
 
 private:
     std::unique_ptr<Form2Fixture> m_form;
@@ -143,6 +148,42 @@ void TestCliWindow::sameFigures()
     const QStringList columns = rows[2].split(u',');
     QCOMPARE(columns.mid(columns.size() - 7, 6), window);
     QCOMPARE(columns.last(), QString());
+}
+
+void TestCliWindow::sameRefusal_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("a part left unread") << u"3千万5百万"_s;
+    QTest::newRow("a comma, quoted in the list") << u"1,5万"_s;
+    QTest::newRow("one digit after a unit") << u"2万5"_s;
+    QTest::newRow("too large") << u"1e308万"_s;
+}
+
+void TestCliWindow::sameRefusal()
+{
+    QFETCH(QString, amount);
+
+    QString message;
+    const ModalRun run = RunAnsweringModals([&] { m_form->calculate(amount); }, {[&](QWidget* modal) {
+                                                auto* box = qobject_cast<QMessageBox*>(modal);
+                                                QVERIFY(box);
+                                                message = box->text();
+                                                box->button(QMessageBox::Ok)->click();
+                                            }});
+    QCOMPARE(run.opened, 1);
+
+    const Run single = RunProgram({u"--amount"_s, amount});
+    QCOMPARE(single.status, 1);
+    QCOMPARE(single.out, QByteArray());
+    QCOMPARE(QString::fromUtf8(single.err), u"feecalc: "_s + message + u'\n');
+
+    // The row keeps the line, no figures, and the message as its last field.
+    const Run batch = RunProgram({u"--batch"_s, u"-"_s}, amount.toUtf8() + "\n");
+    QCOMPARE(batch.status, 1);
+    QCOMPARE(QString::fromUtf8(batch.err), u"feecalc: line 1: "_s + message + u'\n');
+    const QString quotedAmount = amount.contains(u',') ? u'"' + amount + u'"' : amount;
+    const QString quotedMessage = message.contains(u',') ? u'"' + message + u'"' : message;
+    QCOMPARE(QString::fromUtf8(batch.out).split(u"\r\n"_s).value(1), quotedAmount + u",,0,,,,,,,"_s + quotedMessage);
 }
 
 QTEST_MAIN(TestCliWindow)

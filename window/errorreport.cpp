@@ -1,8 +1,10 @@
 #include "window/errorreport.h"
 
+#include "calc/amountreading.h"
 #include "calc/fees.h"
 #include "guidance/guidance.h"
 #include "window/printwindow.h"
+#include "words/amountwords.h"
 #include "words/words.h"
 
 using namespace Qt::StringLiterals;
@@ -24,6 +26,8 @@ void RunReportingErrors(QWidget* window, const std::function<void()>& handler)
         handler();
     } catch (const PrintError& error) {
         ReportError(window, error.message());
+    } catch (const AmountTextError& error) {
+        ReportError(window, QString::fromStdString(AmountRefusalMessage(error.refusal())));
     } catch (const FeeArithmeticError&) {
         ReportError(window, AmountOutOfRangeText);
     } catch (...) {

@@ -191,7 +191,7 @@ void Form2::calculate(bool withTax)
     const AmountReading reading = ReadAmount(Utf16(typed));
     Calculation calculation;
     try {
-        calculation = CalculateAmount(reading.Amount, withTax);
+        calculation = CalculateAmount(reading, withTax);
     } catch (...) {
         // An amount with no figures shows none: the previous amount's
         // figures beside the new input would be read, or printed, as its own.

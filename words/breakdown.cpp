@@ -72,7 +72,7 @@ std::string AmountLine(const AmountReading& amount) { return "経済的利益 " 
 
 std::string AmountText(const AmountReading& amount)
 {
-    return DecimalText(amount.Negative, amount.Digits, amount.Exponent);
+    return (amount.Approximate ? "約" : "") + DecimalText(amount.Negative, amount.Digits, amount.Exponent);
 }
 
 std::string BandText(double amount)

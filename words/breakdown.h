@@ -10,7 +10,8 @@
 // the amount as read, and the result as copied. Texts are UTF-8; a figure's
 // text is FormatFigure's, with the full stop as the point.
 
-// The exact decimal number, grouped in threes: "8,000,000", "-1,234.5".
+// The exact decimal number, grouped in threes: "8,000,000", "-1,234.5", and
+// "約8,000,000" for an amount written after 約.
 // Beyond 30 digits before or after the point, the exponent form "1.5e+400",
 // with at most 30 digits and "…" where more follow.
 std::string AmountText(const AmountReading& amount);
