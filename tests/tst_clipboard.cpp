@@ -51,7 +51,8 @@ private slots:
 private:
     void offer(const QString& text);
     QString read(const QString& target);
-    void input(const QStringList& xdotoolArguments);
+    void xdotool(const QStringList& arguments);
+    void pressKeys(const QStringList& keys);
     void clickOnScreen(QWidget* widget, QPoint inside, int button);
 
     std::unique_ptr<Form2Fixture> m_form;
@@ -116,22 +117,24 @@ QString TestClipboard::read(const QString& target)
 
 // Keys or clicks sent through the X server to the window with the focus, or
 // under the pointer; back once they are sent, which is before they arrive.
-// They go with --delay 0: the server keeps them in order, and xdotool's own
-// pauses (12 ms a key, 100 ms after a click) only made the test slow.
-void TestClipboard::input(const QStringList& xdotoolArguments)
+void TestClipboard::xdotool(const QStringList& arguments)
 {
     QProcess xdotool;
-    xdotool.start(u"xdotool"_s, xdotoolArguments);
+    xdotool.start(u"xdotool"_s, arguments);
     QVERIFY(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, Patience));
     QVERIFY2(xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0,
              xdotool.readAllStandardError().constData());
 }
 
+// With --delay 0: the server keeps the events in order, and xdotool's own
+// pauses (12 ms a key, 100 ms after a click) only made the test slow.
+void TestClipboard::pressKeys(const QStringList& keys) { xdotool(QStringList{u"key"_s, u"--delay"_s, u"0"_s} + keys); }
+
 void TestClipboard::clickOnScreen(QWidget* widget, QPoint inside, int button)
 {
     const QPoint at = widget->mapToGlobal(inside);
-    input({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"--delay"_s, u"0"_s,
-           QString::number(button)});
+    xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"--delay"_s, u"0"_s,
+             QString::number(button)});
 }
 
 void TestClipboard::pastedCandidates_data()
@@ -154,7 +157,7 @@ void TestClipboard::pastedCandidates()
 {
     QFETCH(QString, candidate);
     offer(candidate);
-    input({u"key"_s, u"--delay"_s, u"0"_s, u"ctrl+a"_s, u"ctrl+v"_s});
+    pressKeys({u"ctrl+a"_s, u"ctrl+v"_s});
     (void)QTest::qWaitFor([&] { return m_text1->text() == candidate; }, Patience);
     QCOMPARE(m_text1->text(), candidate);
 
@@ -180,7 +183,7 @@ void TestClipboard::pastedCellsRefused()
     QString message;
     const ModalRun run = RunAnsweringModals(
         [&] {
-            input({u"key"_s, u"ctrl+a"_s, u"ctrl+v"_s});
+            pressKeys({u"ctrl+a"_s, u"ctrl+v"_s});
             (void)QTest::qWaitFor([&] { return !message.isEmpty(); }, Patience);
         },
         {[&](QWidget* modal) {
@@ -220,12 +223,12 @@ void TestClipboard::copiedResult()
         m_text1->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return m_text1->hasFocus(); }, Patience));
         QVERIFY(!m_text1->hasSelectedText());
-        input({u"key"_s, u"--delay"_s, u"0"_s, u"ctrl+c"_s});
+        pressKeys({u"ctrl+c"_s});
         break;
     case Route::KeysOnButton:
         withTax->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return withTax->hasFocus(); }, Patience));
-        input({u"key"_s, u"--delay"_s, u"0"_s, u"ctrl+c"_s});
+        pressKeys({u"ctrl+c"_s});
         break;
     case Route::ContextMenu: {
         QWidget* text = m_form->control(u"Label22"_s);
@@ -267,7 +270,7 @@ void TestClipboard::selectionIsCopiedAsBefore()
     QVERIFY(QTest::qWaitFor([&] { return m_text1->hasFocus(); }, Patience));
     offer(u"before"_s);
     m_text1->setSelection(0, 3);
-    input({u"key"_s, u"--delay"_s, u"0"_s, u"ctrl+c"_s});
+    pressKeys({u"ctrl+c"_s});
     QVERIFY(QTest::qWaitFor([&] { return QApplication::clipboard()->ownsClipboard(); }, Patience));
     QCOMPARE(read(u"UTF8_STRING"_s), u"800"_s);
 }
@@ -313,7 +316,7 @@ void TestClipboard::noResultNoCopy()
     m_text1->end(false);
     // The x after Ctrl+C shows once both keys have arrived.
     const QString typed = m_text1->text() + u"x"_s;
-    input({u"key"_s, u"--delay"_s, u"0"_s, u"ctrl+c"_s, u"x"_s});
+    pressKeys({u"ctrl+c"_s, u"x"_s});
     (void)QTest::qWaitFor([&] { return m_text1->text() == typed; }, Patience);
     QCOMPARE(m_text1->text(), typed);
     QVERIFY(!QApplication::clipboard()->ownsClipboard());
