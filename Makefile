@@ -53,7 +53,7 @@ check: deps-run configured
 # Rewrites tests/reference (the window's screenshots and the versions that drew them).
 reference: configured
 	cmake --build $(BUILD) -j$(JOBS)
-	cd $(BUILD) && FEE_UPDATE_REFERENCE=1 ctest --output-on-failure -R '^tst_realwindow$$'
+	cd $(BUILD) && FEE_UPDATE_REFERENCE=1 ctest --output-on-failure -R '^(tst_realwindow|tst_estimate_page)$$'
 
 # git's view of the source tree, saved before a run and compared after it
 # (77: not a git checkout, nothing to compare), less the build folders the

@@ -1,3 +1,4 @@
+#include "app/estimatemode.h"
 #include "app/firstframe.h"
 #include "cli/commandline.h"
 #include "window/fontcheck.h"
@@ -8,6 +9,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> status = HandleEstimateMode(argc, argv))
+        return *status;
     if (const std::optional<int> status = HandleCommandLine(argc, argv))
         return *status;
 

@@ -5,6 +5,7 @@
 #include "calc/figuretext.h"
 #include "cli/commandline.h"
 #include "cli/csvreader.h"
+#include "cli/kinds.h"
 #include "cli/utf8.h"
 #include "words/amountwords.h"
 #include "words/batchwords.h"
@@ -277,6 +278,10 @@ std::string_view AppendFigures(std::string_view error, const BatchOptions& optio
     if (error.empty()) {
         if (!options.ZeroForText && ReadsNoNumber(amountText, amount)) {
             error = NoNumberError;
+        } else if (options.Kind) {
+            error = AppendKindFigures(*options.Kind, amountText, out);
+            if (error.empty())
+                return {};
         } else {
             try {
                 const Calculation calculation = CalculateAmount(amount, options.WithTax);
@@ -292,8 +297,12 @@ std::string_view AppendFigures(std::string_view error, const BatchOptions& optio
             }
         }
     }
-    out += options.WithTax ? ",1," : ",0,";
-    out.append(FigureCount, ',');
+    if (options.Kind) {
+        AppendKindRefusedFigures(*options.Kind, out);
+    } else {
+        out += options.WithTax ? ",1," : ",0,";
+        out.append(FigureCount, ',');
+    }
     AppendCell(error, out);
     out += RowEnd;
     return error;
@@ -353,7 +362,7 @@ std::string_view AppendCsvRow(std::string_view cell, const BatchOptions& options
 {
     // Plain digits, most lines of a list, are their own cell, their own
     // amount as read, and the whole number they write.
-    if (cell.size() <= 15 && !cell.empty() && cell[0] != '0') {
+    if (cell.size() <= 15 && !cell.empty() && cell[0] != '0' && !options.Kind) {
         std::uint64_t whole = 0;
         bool digits = true;
         for (char c : cell) {
@@ -602,7 +611,10 @@ void Batch::writeHeader(const std::vector<std::string_view>* cells)
         }
     }
     std::string line;
-    AppendCsvHeader(headings, line);
+    if (m_options.Kind)
+        AppendKindCsvHeader(headings, *m_options.Kind, line);
+    else
+        AppendCsvHeader(headings, line);
     if (m_encoder) {
         m_encoder->encode(line, m_output);
     } else {
@@ -743,12 +755,17 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     return batch.refused() ? RefusedStatus : 0;
 }
 
-int RunAmount(std::string_view text, bool withTax, std::FILE* out)
+int RunAmount(std::string_view text, bool withTax, std::FILE* out, const KindOptions* kind)
 {
     std::u16string decoded;
     DecodeUtf8(text, decoded);
     if (decoded.size() > MaximumAmountTextLength) {
         Report(TooLongAmountMessage());
+        return RefusedStatus;
+    }
+    std::string kindLines;
+    if (std::string error; kind && !AppendKindAmount(decoded, *kind, kindLines, error)) {
+        Report(error);
         return RefusedStatus;
     }
     Calculation calculation;
@@ -769,7 +786,8 @@ int RunAmount(std::string_view text, bool withTax, std::FILE* out)
     std::string amount;
     AppendAmount(calculation.Amount, amount);
     line(AmountHeading, amount, YenWord);
-    for (std::size_t i = 0; i < FigureCount; ++i)
+    output += kindLines;
+    for (std::size_t i = 0; i < FigureCount && !kind; ++i)
         line(FigureHeading(FigureTable[i].Key), calculation.Texts[i].view(), FigureUnitWord);
     if (!Write(out, output) || std::fflush(out) != 0)
         return WriteError(errno);

@@ -46,8 +46,16 @@ function path_exists(path,    p, re) {
   for (p in paths) if (p ~ re) return 1
   return 0
 }
-# The words of a source: identifiers, and options such as --print-job-helper.
-function read_words(file, line,    w) {
+# The words of a source: identifiers, options such as --print-job-helper, and
+# file endings such as .feeestimate.
+function read_words(file, line,    w, rest) {
+  rest = line
+  while (match(rest, /[.][A-Za-z][A-Za-z0-9_-]*/)) {
+    w = substr(rest, RSTART, RLENGTH)
+    words[w] = 1
+    in_file[file, w] = 1
+    rest = substr(rest, RSTART + RLENGTH)
+  }
   while (match(line, /-*[A-Za-z_][A-Za-z0-9_-]*/)) {
     w = substr(line, RSTART, RLENGTH)
     words[w] = 1

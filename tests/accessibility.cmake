@@ -1,11 +1,12 @@
 # The program as a screen reader sees it from outside, driven by a Python
 # client (Debian's python3, for pyatspi) on a desktop a script makes for it.
 # They run the built program as a separate process, so the sanitizer run
-# leaves them out.
+# leaves them out. Python runs with -B, and the Pythons the scripts start
+# with PYTHONDONTWRITEBYTECODE: imports leave no bytecode in the source tree.
 function(fee_add_screen_reader_test name script client timeout)
   add_test(NAME accessibility.${name}
            COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/${script}
-                   /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${client} $<TARGET_FILE:feecalc>)
+                   /usr/bin/python3 -B ${CMAKE_CURRENT_SOURCE_DIR}/${client} $<TARGET_FILE:feecalc>)
   set_tests_properties(accessibility.${name} PROPERTIES
     ENVIRONMENT "${FEE_PYTHON_ENVIRONMENT}"
     TIMEOUT ${timeout}

@@ -326,8 +326,9 @@ void TestClipboard::noResultNoCopy()
     QMenu* menu = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return bool((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))); },
                             Patience));
-    QCOMPARE(menu->actions().size(), 3);
-    for (QAction* item : menu->actions())
+    // The result's three items, none offered; the estimate after them stays.
+    QCOMPARE(menu->actions().size(), 5);
+    for (QAction* item : menu->actions().first(3))
         QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
     menu->close();
     QCOMPARE(read(u"UTF8_STRING"_s), u"before"_s);
