@@ -5,6 +5,7 @@
 // memory the program keeps: its RSS after ten prints against before the first.
 // Runs under scripts/with-private-cups.sh.
 #include "median.h"
+#include "print/printjob.h"
 #include "window/form2.h"
 #include "window/printwindow.h"
 
@@ -88,6 +89,9 @@ bool WaitForJobsDone(int completedBefore)
 
 int main(int argc, char* argv[])
 {
+    // Its window prints: the print helper is this program started again.
+    if (printjob::IsHelperCall(argc, argv))
+        return printjob::RunHelper();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString queue = qEnvironmentVariable("FEE_PRINT_QUEUE");

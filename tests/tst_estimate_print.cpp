@@ -3,6 +3,7 @@
 // text there to read, and nothing is reported.
 #include "modalhelper.h"
 #include "printedpage.h"
+#include "printingmain.h"
 
 #include "estimate/estimatefile.h"
 #include "estimate/estimatelines.h"
@@ -66,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEstimatePrint)
+FEE_PRINTING_TEST_MAIN(TestEstimatePrint)
 #include "tst_estimate_print.moc"
