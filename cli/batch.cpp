@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include "calc/calculation.h"
+#include "calc/exactfigures.h"
 #include "calc/figuretable.h"
 #include "calc/figuretext.h"
 #include "cli/commandline.h"
@@ -28,6 +29,10 @@ namespace {
 constexpr std::string_view ProgramName = "feecalc";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view RowEnd = "\r\n";
+
+// Rows are written to a file in pieces of this size: the kernel takes one
+// write of 1 MiB in far less time than sixteen of 64 KiB.
+constexpr std::size_t OutputPiece = 1 << 20;
 
 // A line can hold no more UTF-16 units than bytes nor fewer than a third of
 // them: a line this long in bytes is refused without decoding it.
@@ -363,11 +368,33 @@ std::string_view AppendCsvRow(std::string_view cell, const BatchOptions& options
     // Plain digits, most lines of a list, are their own cell, their own
     // amount as read, and the whole number they write.
     if (cell.size() <= 15 && !cell.empty() && cell[0] != '0' && !options.Kind) {
+        // The row in one piece: the cell copied as it is read, again as the
+        // amount, sixteen bytes at once, then the figures written in place.
+        char row[2 * 16 + 2 + FigureCount * (FigureTextCapacity + 1) + 8];
+        std::memset(row, 0, 16);
         std::uint64_t whole = 0;
         bool digits = true;
-        for (char c : cell) {
+        for (std::size_t i = 0; i < cell.size(); ++i) {
+            const char c = cell[i];
+            row[i] = c;
             digits &= c >= '0' && c <= '9';
             whole = whole * 10 + std::uint64_t(c - '0');
+        }
+        if (digits && double(whole) < WholeYenLimit) {
+            const double amount = double(whole);
+            const FeeFigures figures = CalculateFees(amount, options.WithTax);
+            char* end = row + cell.size();
+            *end++ = ',';
+            std::memcpy(end, row, 16);
+            end += cell.size();
+            *end++ = ',';
+            *end++ = options.WithTax ? '1' : '0';
+            end = WriteWholeYenFigures(amount, options.WithTax, figures, ',', end);
+            *end++ = ',';
+            *end++ = RowEnd[0];
+            *end++ = RowEnd[1];
+            out.append(row, end);
+            return {};
         }
         if (digits) {
             const Calculation calculation = CalculateAmount(double(whole), options.WithTax);
@@ -465,7 +492,7 @@ std::optional<int> Batch::take(std::string_view bytes, bool end)
                 const std::string_view error = AppendCsvRow(line, m_options, m_scratch, m_output);
                 if (!error.empty())
                     refuse(lineNumber, error);
-                return m_output.size() < (1 << 16) || Write(m_out, m_output);
+                return m_output.size() < OutputPiece || Write(m_out, m_output);
             });
             if (!written)
                 return WriteError(errno);
@@ -488,7 +515,7 @@ std::optional<int> Batch::take(std::string_view bytes, bool end)
             continue;
         }
         writeRow(m_record.Fields, m_record.Line, m_record.TooLong);
-        if (m_output.size() >= (1 << 16) && !Write(m_out, m_output))
+        if (m_output.size() >= OutputPiece && !Write(m_out, m_output))
             return WriteError(errno);
     }
     if (end && m_headerPending)
