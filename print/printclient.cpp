@@ -124,7 +124,10 @@ QString ResultText(const ResultMessage& result)
         text = Words(printwords::JobLost).arg(Printer(result));
         break;
     case Outcome::NotStored:
-        text = Words(printwords::NotStored).arg(Printer(result));
+        text = Words(printwords::NotStored).arg(Printer(result)) + Words(printwords::CheckServerDisk);
+        break;
+    case Outcome::BrokenOff:
+        text = Words(printwords::BrokenOff).arg(Printer(result)) + Words(printwords::CheckServerDisk);
         break;
     case Outcome::Refused:
         text = Words(printwords::Refused).arg(Printer(result));

@@ -657,6 +657,11 @@ ResultMessage Confirm(Connection& connection, const Destination& destination, co
         if (mayBeWhole)
             result.Kind = Outcome::Unknown;
         CleanUpLater(printer, job.Id, job.Uuid);
+    } else if (mayBeWhole && result.Status == ConnectionLost) {
+        // The whole page went, the connection broke before the answer, and
+        // the server, still there, had not kept it: it cut the upload off, as
+        // a full spool does when its refusal is lost with the connection.
+        result.Kind = Outcome::BrokenOff;
     }
     return result;
 }

@@ -47,6 +47,7 @@ enum class Outcome {
     Gone, // the chosen printer does not exist
     Lost, // the server lost the job it had made, as after a restart
     NotStored, // the server could not keep the page (a full spool)
+    BrokenOff, // the server, still there, cut the upload off unanswered
     Refused, // it does not accept jobs
     NoLibrary,
 };

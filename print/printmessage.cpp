@@ -21,7 +21,7 @@ constexpr Names<Stage, 5> StageNames{{
     {Stage::Finish, "finish"},
 }};
 
-constexpr Names<Outcome, 13> OutcomeNames{{
+constexpr Names<Outcome, 14> OutcomeNames{{
     {Outcome::Printing, "printing"},
     {Outcome::Held, "held"},
     {Outcome::Failed, "failed"},
@@ -33,6 +33,7 @@ constexpr Names<Outcome, 13> OutcomeNames{{
     {Outcome::Gone, "gone"},
     {Outcome::Lost, "lost"},
     {Outcome::NotStored, "not-stored"},
+    {Outcome::BrokenOff, "broken-off"},
     {Outcome::Refused, "refused"},
     {Outcome::NoLibrary, "no-library"},
 }};

@@ -83,13 +83,15 @@ void TestPrintQueue::printFaultIsReported_data()
                                     << int(QMessageBox::Critical) << QStringList{u"印刷サーバーが応答しません"_s} << 0
                                     << true;
     // The server's spool on a full disk (a small tmpfs of its own): it is
-    // running and says why it cannot take the page.
+    // running, and the box says it could not keep the page, by its refusal
+    // (HTTP 413) or, where the connection broke before that was read, by
+    // its cutting the upload off; never that it may not be running.
     const QString filler = spool + u"/filler"_s;
-    QTest::newRow("full spool")
-        << Commands{{u"sh"_s, u"-c"_s,
-                     u"cat /dev/zero >\""_s + filler + u"\" 2>/dev/null; test -s \""_s + filler + u"\""_s}}
-        << Commands{{u"rm"_s, u"-f"_s, filler}} << int(QMessageBox::Critical)
-        << QStringList{PrintWords(printwords::NotStored).arg(queue), u"Request Entity Too Large"_s} << 0 << false;
+    QTest::newRow("full spool") << Commands{{u"sh"_s, u"-c"_s,
+                                             u"cat /dev/zero >\""_s + filler + u"\" 2>/dev/null; test -s \""_s + filler
+                                                 + u"\""_s}}
+                                << Commands{{u"rm"_s, u"-f"_s, filler}} << int(QMessageBox::Critical)
+                                << QStringList{PrintWords(printwords::CheckServerDisk)} << 0 << false;
 }
 
 void TestPrintQueue::printFaultIsReported()

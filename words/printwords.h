@@ -39,8 +39,12 @@ inline constexpr std::string_view EndedByServer
 inline constexpr std::string_view JobLost = "印刷サーバーがプリンタ「%1」の印刷ジョブを失いました。"
                                             "何も印刷されていないので、もう一度印刷できます。";
 inline constexpr std::string_view NotStored
-    = "印刷サーバーが印刷データを保存できなかったため、プリンタ「%1」に印刷できませんでした。"
-      "印刷サーバーのディスクの空きを確かめてから、もう一度印刷して下さい。";
+    = "印刷サーバーが印刷データを保存できなかったため、プリンタ「%1」に印刷できませんでした。";
+inline constexpr std::string_view BrokenOff
+    = "印刷サーバーが印刷データの受け取りを途中でやめたため、プリンタ「%1」への印刷を取り消しました。";
+// After either: what to look at before printing again.
+inline constexpr std::string_view CheckServerDisk
+    = "印刷サーバーのディスクの空きを確かめてから、もう一度印刷して下さい。";
 inline constexpr std::string_view Forbidden
     = "プリンタ「%1」に印刷する権限がありません。プリンタの設定を確かめて下さい。";
 inline constexpr std::string_view FormatRefused
