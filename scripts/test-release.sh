@@ -41,6 +41,7 @@ mirror_host=${mirror_host%%/*}
 case $mirror in http://*) ;; *) echo "$0: the mirror $mirror is not plain http, which the proxy forwards" >&2; exit 1 ;; esac
 
 proxy_pid=
+# shellcheck disable=SC2317  # run by the EXIT trap
 clean_up() {
   set +e
   [ -z "$proxy_pid" ] || kill "$proxy_pid" 2>/dev/null
