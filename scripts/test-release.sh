@@ -33,8 +33,9 @@ root=$work/$release-root
 log=$work/$release.log
 
 # The mirror this machine's apt uses (one-line or deb822 sources).
-mirror=$(sed -n 's|^deb \(\[[^]]*\] \)\{0,1\}\(https\{0,1\}://[^ ]*/debian\)/\{0,1\} .*|\2|p; s|^URIs: \(https\{0,1\}://[^ ]*/debian\)/\{0,1\}$|\1|p' \
-  /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
+mirror=$({ cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null || true; } \
+  | sed -n 's|^deb \(\[[^]]*\] \)\{0,1\}\(https\{0,1\}://[^ ]*/debian\)/\{0,1\} .*|\2|p; s|^URIs: \(https\{0,1\}://[^ ]*/debian\)/\{0,1\}$|\1|p' \
+  | head -n 1)
 mirror=${DEBIAN_MIRROR:-${mirror:-http://deb.debian.org/debian}}
 mirror_host=${mirror#http://}
 mirror_host=${mirror_host%%/*}
