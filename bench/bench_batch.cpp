@@ -192,7 +192,7 @@ int main(int argc, char** argv)
     });
     const double format = NanosecondsPerLine([&] {
         for (long i = 0; i < Lines; ++i) {
-            for (double FeeFigures::*member : FeeFigureMembers)
+            for (double FeeFigures::* member : FeeFigureMembers)
                 characters += std::size_t(WriteFigure(calculated[i].*member, buffer) - buffer);
         }
     });

@@ -17,7 +17,7 @@
 // The six figures as the window heads them, in the order of FeeFigures.
 struct FigureKind {
     std::string_view Heading;
-    double FeeFigures::*Figure;
+    double FeeFigures::* Figure;
     bool SuccessFee;
     std::optional<double> RangeFactor; // none for the standard figures
 };

@@ -113,7 +113,10 @@ def press(keysym):
 
 
 def said(text):
-    return lambda utterance: utterance.rstrip(".") == text
+    # Orca 43 names a button's role プッシュボタン; Orca 48 says "button",
+    # which at-spi2-core has no Japanese for.
+    forms = {text, re.sub(" プッシュボタン$", " button", text)}
+    return lambda utterance: utterance.rstrip(".") in forms
 
 
 def show(title, utterances):

@@ -42,7 +42,7 @@ struct Control {
 // window shows them.
 struct FigureField {
     const char16_t* name;
-    double FeeFigures::*figure;
+    double FeeFigures::* figure;
     const char16_t* heading;
 };
 inline constexpr std::array<FigureField, 6> FigureFields{{
