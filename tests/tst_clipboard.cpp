@@ -61,6 +61,8 @@ void TestClipboard::initTestCase()
 
 void TestClipboard::init()
 {
+    // Each row stands alone: no menu of the row before is still open.
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), Patience);
     m_form = std::make_unique<Form2Fixture>();
     m_form->window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m_form->window, Patience));
@@ -276,7 +278,10 @@ void TestClipboard::noResultNoCopy()
     QCOMPARE(menu->actions().size(), 3);
     for (QAction* item : menu->actions())
         QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
-    menu->close();
+    // Closed as a user closes it: a menu closed in code leaves Qt 6.8's
+    // pointer grab behind, and the next row's clicks go nowhere.
+    input({u"key"_s, u"Escape"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), Patience);
     QCOMPARE(read(u"UTF8_STRING"_s), u"before"_s);
 }
 
