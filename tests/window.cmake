@@ -24,7 +24,8 @@ target_compile_definitions(tst_paste PRIVATE FEE_DRAG_SOURCE="$<TARGET_FILE:fee_
 add_dependencies(tst_paste fee_dragsource)
 add_test(NAME tst_paste_from_another_program
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:tst_paste> dropFromAnotherProgram)
-set_tests_properties(tst_paste_from_another_program PROPERTIES LABELS xvfb TIMEOUT 180)
+set_tests_properties(tst_paste_from_another_program PROPERTIES LABELS xvfb TIMEOUT 180
+  ENVIRONMENT "${FEE_LSAN_ENVIRONMENT}")
 
 # The layout in logical pixels, and what fits a figure field, must hold at
 # other device-pixel ratios too.
