@@ -186,9 +186,12 @@ def run(program, log, begin):
     log.wait_for("the box's OK button", said("OK プッシュボタン"), box)
     dialog = wait_for("the box on the accessibility bus", lambda: next(
         (w for w in app if w is not None and w.name == DETAILS_TITLE), None))
-    body = dialog.description
+    # The body, as the box's label shows it (or its description, for a body
+    # too short for Orca to read as a label).
+    body = dialog.description or next(
+        (d.name for d in descendants(dialog) if d.getRole() == pyatspi.ROLE_LABEL and d.name), "")
     if not body:
-        raise Failure("the box has no description to compare its speech with")
+        raise Failure("the box has no label or description to compare its speech with")
     closed = log.mark()
     press(RETURN)
     log.wait_for("詳細 again after the box closed", said("詳細 プッシュボタン"), closed)
