@@ -278,9 +278,10 @@ void TestClipboard::noResultNoCopy()
     QCOMPARE(menu->actions().size(), 3);
     for (QAction* item : menu->actions())
         QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
-    // Closed as a user closes it: a menu closed in code leaves Qt 6.8's
-    // pointer grab behind, and the next row's clicks go nowhere.
-    input({u"key"_s, u"Escape"_s});
+    // Closed as a user closes a menu of nothing to choose, with a click
+    // beside it (on the window's corner). Closed in code, or with Escape,
+    // it leaves Qt 6.8 opening no menu at the next window's right click.
+    clickOnScreen(&m_form->window, {4, 4}, 1);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), Patience);
     QCOMPARE(read(u"UTF8_STRING"_s), u"before"_s);
 }
