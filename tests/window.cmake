@@ -25,7 +25,7 @@ add_dependencies(tst_paste fee_dragsource)
 add_test(NAME tst_paste_from_another_program
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:tst_paste> dropFromAnotherProgram)
 set_tests_properties(tst_paste_from_another_program PROPERTIES LABELS xvfb TIMEOUT 180
-  ENVIRONMENT "${FEE_LSAN_ENVIRONMENT}")
+  ENVIRONMENT "${FEE_X_LSAN_ENVIRONMENT}")
 
 # The layout in logical pixels, and what fits a figure field, must hold at
 # other device-pixel ratios too.
@@ -56,4 +56,4 @@ add_dependencies(tst_realwindow fee_grabwindow feecalc)
 add_executable(tst_clipboard tst_clipboard.cpp form2fixture.h modalhelper.h)
 target_link_libraries(tst_clipboard PRIVATE feecalc_window Qt6::Test)
 add_test(NAME tst_clipboard COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:tst_clipboard>)
-set_tests_properties(tst_clipboard PROPERTIES LABELS xvfb TIMEOUT 300)
+set_tests_properties(tst_clipboard PROPERTIES LABELS xvfb TIMEOUT 300 ENVIRONMENT "${FEE_X_LSAN_ENVIRONMENT}")
