@@ -16,7 +16,9 @@ int main(int argc, char* argv[])
     // Lets the desktop match the window to its installed entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.feecalc"));
     Form2 window;
-    ReportMissingJapaneseFaceOnFirstPaint(window);
+    ReportMissingJapaneseFaceAfterFirstFrame(window);
+    // Installed last, it sees the first paint first: the frame is reported
+    // before the face check runs.
     ReportFirstFrameWhenAsked(window);
     window.show();
     return app.exec();

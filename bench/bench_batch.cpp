@@ -192,8 +192,8 @@ int main(int argc, char** argv)
     });
     const double format = NanosecondsPerLine([&] {
         for (long i = 0; i < Lines; ++i) {
-            for (double FeeFigures::* member : FeeFigureMembers)
-                characters += std::size_t(WriteFigure(calculated[i].*member, buffer) - buffer);
+            for (const FigureRow& figure : FigureTable)
+                characters += std::size_t(WriteFigure(calculated[i].*figure.Member, buffer) - buffer);
         }
     });
     std::string output;

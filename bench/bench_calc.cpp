@@ -153,6 +153,7 @@ int main(int argc, char** argv)
     repeated(benchmark::RegisterBenchmark("CalculateFees/without tax", CalculateFeesRun, false));
     repeated(benchmark::RegisterBenchmark("CalculateFees/with tax", CalculateFeesRun, true));
     repeated(benchmark::RegisterBenchmark("ParseAmount/8000000", ParseAmountRun, u"8000000"));
+    repeated(benchmark::RegisterBenchmark("ParseAmount/1億2,345万6,789円", ParseAmountRun, u"1億2,345万6,789円"));
     repeated(benchmark::RegisterBenchmark("ParseAmount/1 KB", ParseAmountRun, PastedText(Kilobyte)));
     repeated(benchmark::RegisterBenchmark("ParseAmount/1 MB", ParseAmountRun, PastedText(Megabyte)));
     repeated(benchmark::RegisterBenchmark("from_chars/8000000", FromCharsRun));

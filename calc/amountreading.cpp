@@ -1,6 +1,7 @@
 #include "calc/amountreading.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -21,6 +23,7 @@ constexpr char ExponentMark = 'e';
 constexpr char Yen = 'Y';
 constexpr char Ten = 'T', Hundred = 'H', Thousand = 'K'; // 十 百 千
 constexpr char Man = 'M', Oku = 'O', Cho = 'C'; // 万 億 兆
+constexpr char Kin = 'G', About = 'A', Triangle = 'N'; // 金 約 ▲
 
 template<typename Character>
 bool IsDigit(Character c)
@@ -28,31 +31,28 @@ bool IsDigit(Character c)
     return c >= '0' && c <= '9';
 }
 
-// Japanese input methods type full-width forms and kanji numerals; pasted
-// text brings blanks of every width and invisible marks, which look like
-// nothing or like a blank and so read as one.
+// The usual text is all ASCII: its characters are looked up.
+constexpr std::array<char, 0x80> AsciiCharacters = [] {
+    std::array<char, 0x80> characters{}; // all Stop
+    for (char digit = '0'; digit <= '9'; ++digit)
+        characters[std::size_t(digit)] = digit;
+    for (char blank : {' ', '\t', '\n', '\0'})
+        characters[std::size_t(blank)] = Blank;
+    for (char same : {'+', '-', Point, Comma})
+        characters[std::size_t(same)] = same;
+    characters['E'] = characters['e'] = ExponentMark;
+    return characters;
+}();
+static_assert(Stop == '\0');
+
+// Japanese input methods type full-width forms and kanji numerals, legal and
+// accounting writing formal numerals, 金, 約 and ▲; pasted text brings
+// blanks of every width and invisible marks, which look like nothing or like
+// a blank and so read as one.
 char NumberCharacter(char16_t unit)
 {
-    if (unit < 0x80) {
-        if (IsDigit(unit))
-            return char(unit);
-        switch (unit) {
-        case u' ':
-        case u'\t':
-        case u'\n':
-            return Blank;
-        case u'+':
-        case u'-':
-        case u'.':
-        case u',':
-            return char(unit);
-        case u'E':
-        case u'e':
-            return ExponentMark;
-        default:
-            return Stop;
-        }
-    }
+    if (unit < 0x80)
+        return AsciiCharacters[unit];
     if (unit >= u'０' && unit <= u'９')
         return char('0' + (unit - u'０'));
     if ((unit >= 0x2000 && unit <= 0x200F) || (unit >= 0x202A && unit <= 0x202F) || (unit >= 0x2060 && unit <= 0x2069))
@@ -63,6 +63,8 @@ char NumberCharacter(char16_t unit)
     case 0x1680: // Ogham space mark
     case 0x180E: // Mongolian vowel separator
     case 0x205F: // medium mathematical space
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
     case 0x3000: // ideographic space
     case 0xFEFF: // zero-width no-break space
         return Blank;
@@ -74,6 +76,7 @@ char NumberCharacter(char16_t unit)
     case u'．':
         return Point;
     case u'，':
+    case u'、':
         return Comma;
     case u'Ｅ':
     case u'ｅ':
@@ -84,10 +87,13 @@ char NumberCharacter(char16_t unit)
     case u'〇':
         return '0';
     case u'一':
+    case u'壱':
         return '1';
     case u'二':
+    case u'弐':
         return '2';
     case u'三':
+    case u'参':
         return '3';
     case u'四':
         return '4';
@@ -102,17 +108,26 @@ char NumberCharacter(char16_t unit)
     case u'九':
         return '9';
     case u'十':
+    case u'拾':
         return Ten;
     case u'百':
         return Hundred;
     case u'千':
         return Thousand;
     case u'万':
+    case u'萬':
         return Man;
     case u'億':
         return Oku;
     case u'兆':
         return Cho;
+    case u'金':
+        return Kin;
+    case u'約':
+        return About;
+    case u'▲':
+    case u'△':
+        return Triangle;
     default:
         return Stop;
     }
@@ -121,6 +136,20 @@ char NumberCharacter(char16_t unit)
 // The powers of ten the units stand for; 0 for a character that is none.
 int SmallUnit(char c) { return c == Thousand ? 3 : c == Hundred ? 2 : c == Ten ? 1 : 0; }
 int LargeUnit(char c) { return c == Cho ? 12 : c == Oku ? 8 : c == Man ? 4 : 0; }
+
+// A character that may stand in a number's value: left unread, it could be
+// the larger part of the amount.
+bool CarriesValue(char c) { return IsDigit(c) || SmallUnit(c) != 0 || LargeUnit(c) != 0; }
+
+// The written forms beyond the plain number of a calculator: units, kanji
+// numerals and the commas of Japanese text. A text that holds one is read
+// whole.
+bool IsWrittenForm(char16_t unit, char c)
+{
+    if (unit < 0x80 || (unit >= u'０' && unit <= u'９'))
+        return false;
+    return CarriesValue(c) || c == Comma;
+}
 
 // An exact decimal: the whole number Digits times 10^Exponent.
 struct Decimal {
@@ -149,8 +178,7 @@ void Place(Decimal& total, const Decimal& value, int power)
 // One part of a number: digits, or digits before a unit.
 struct Part {
     Decimal Value;
-    bool PointRead = false; // a fraction ends the number after its unit
-    bool ExponentRead = false; // an exponent ends the number at once
+    bool EndsAtUnit = false; // a fraction or an exponent ends the number after its unit
 };
 
 // Reads the leading number of the text with its characters already mapped
@@ -168,6 +196,11 @@ public:
         return m_position + ahead < m_text.size() ? m_text[m_position + ahead] : Stop;
     }
     void skip() { ++m_position; }
+    std::size_t position() const { return m_position; }
+    // A digit group was read: "8,000,000".
+    bool groupRead() const { return m_groupRead; }
+    // The number ends in one digit after a unit: "2万5".
+    bool endsInLoneDigit() const { return m_loneDigit; }
 
     // Units in falling order, each after its part: 1億2,345万6,789 or
     // 一億二千三百四十五万. After the first unit a part must fit below the unit
@@ -183,21 +216,21 @@ public:
             const std::optional<Part> part = belowMan(!placed);
             if (!part)
                 break;
-            if (part->ExponentRead)
-                return part->Value;
             const int unit = LargeUnit(peek());
-            const int room = placed ? previous - unit : std::numeric_limits<int>::max();
-            if (room <= 0 || !Below(part->Value, room)) {
+            if (placed && (previous <= unit || !Below(part->Value, previous - unit))) {
                 m_position = start;
                 break;
             }
             Place(total, part->Value, unit);
-            placed = true;
-            if (unit == 0)
+            if (unit == 0) {
+                m_loneDigit = placed && m_position - start == 1 && IsDigit(m_text[start]) && m_text[start] != '0';
+                placed = true;
                 break;
+            }
+            placed = true;
             skip();
             previous = unit;
-            if (part->PointRead)
+            if (part->EndsAtUnit)
                 break;
         }
         if (!placed)
@@ -216,25 +249,22 @@ private:
         for (;;) {
             const std::size_t start = m_position;
             const std::optional<Part> digits = plain(exponentAllowed && !placed);
-            if (digits && digits->ExponentRead)
-                return digits;
             const int unit = SmallUnit(peek());
             if (!digits && unit == 0)
                 break;
             const Decimal value = digits ? digits->Value : Decimal{"1", 0};
-            const int room = placed ? previous - unit : std::numeric_limits<int>::max();
-            if (room <= 0 || !Below(value, room)) {
+            if (placed && (previous <= unit || !Below(value, previous - unit))) {
                 m_position = start;
                 break;
             }
             Place(total.Value, value, unit);
             placed = true;
-            total.PointRead = digits && digits->PointRead;
+            total.EndsAtUnit = digits && digits->EndsAtUnit;
             if (unit == 0)
                 break;
             skip();
             previous = unit;
-            if (total.PointRead)
+            if (total.EndsAtUnit)
                 break;
         }
         if (!placed)
@@ -258,29 +288,33 @@ private:
         };
 
         const std::size_t firstGroup = run();
+        bool grouped = false;
         if (peek() == Comma && firstGroup >= 1 && firstGroup <= 3) {
             const std::size_t firstGroupEnd = m_position;
             bool wellGrouped = true;
             while (wellGrouped && peek() == Comma && IsDigit(peek(1))) {
                 skip();
                 wellGrouped = run() == 3;
+                grouped = true;
             }
             if (!wellGrouped) {
                 m_position = firstGroupEnd;
                 digits.resize(firstGroup);
+                grouped = false;
             }
         }
 
         Part part;
         if (peek() == Point) {
             skip();
-            part.PointRead = true;
+            part.EndsAtUnit = true;
             part.Value.Exponent = -std::int64_t(run());
         }
         if (digits.empty()) {
             m_position = start;
             return std::nullopt;
         }
+        m_groupRead = m_groupRead || grouped;
 
         if (exponentAllowed && peek() == ExponentMark) {
             std::size_t ahead = 1;
@@ -294,7 +328,7 @@ private:
                 for (; IsDigit(peek(ahead)); ++ahead)
                     exponent = std::min(Ceiling, exponent * 10 + (peek(ahead) - '0'));
                 part.Value.Exponent += negative ? -exponent : exponent;
-                part.ExponentRead = true;
+                part.EndsAtUnit = true;
                 m_position += ahead;
             }
         }
@@ -310,21 +344,78 @@ private:
 
     std::string_view m_text;
     std::size_t m_position = 0;
+    bool m_groupRead = false;
+    bool m_loneDigit = false;
 };
 
-// The text's characters as a number sees them, blanks dropped, up to the
-// first that no number can hold.
-std::string NumberCharacters(std::u16string_view text)
+// The text as a number sees it: its characters mapped, blanks dropped, up to
+// the first that no number can hold; and what the text holds anywhere.
+struct ScannedText {
+    std::string Characters;
+    std::size_t StopOffset = 0; // where in the text the characters end
+    bool WrittenForms = false;
+    bool ValueAfterStop = false; // a digit, numeral or unit from StopOffset on
+};
+
+ScannedText ScanText(std::u16string_view text)
 {
+    // Locals in the loop: a char written to the string could otherwise be
+    // the flag's byte, and the flag would be stored on every character.
     std::string characters;
-    for (const char16_t unit : text) {
-        const char c = NumberCharacter(unit);
+    bool forms = false;
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    for (; i < size; ++i) {
+        const char16_t unit = text[i];
+        char c;
+        if (unit < 0x80) {
+            c = AsciiCharacters[unit];
+        } else {
+            c = NumberCharacter(unit);
+            forms = forms || IsWrittenForm(unit, c);
+        }
         if (c == Stop)
             break;
         if (c != Blank)
             characters += c;
     }
-    return characters;
+    ScannedText scanned{std::move(characters), i, forms};
+    for (; i < text.size(); ++i) {
+        const char c = NumberCharacter(text[i]);
+        scanned.ValueAfterStop = scanned.ValueAfterStop || CarriesValue(c);
+        scanned.WrittenForms = scanned.WrittenForms || IsWrittenForm(text[i], c);
+    }
+    return scanned;
+}
+
+// Where in the text the mapped character at index stands; the stop for the
+// index past the last.
+std::size_t TextOffset(std::u16string_view text, const ScannedText& scanned, std::size_t index)
+{
+    if (index >= scanned.Characters.size())
+        return scanned.StopOffset;
+    std::size_t offset = 0;
+    for (std::size_t seen = 0;; ++offset) {
+        if (NumberCharacter(text[offset]) != Blank && seen++ == index)
+            return offset;
+    }
+}
+
+AmountReading Refused(std::u16string_view text, AmountRefusal::Kind reason, std::size_t unreadBegin,
+                      std::size_t unreadEnd)
+{
+    const auto blank = [](char16_t unit) { return NumberCharacter(unit) == Blank; };
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && blank(text[first]))
+        ++first;
+    while (last > first && blank(text[last - 1]))
+        --last;
+    AmountReading reading;
+    reading.Amount = std::numeric_limits<double>::quiet_NaN();
+    reading.Refused = AmountRefusal{reason, std::u16string(text.substr(first, last - first)),
+                                    std::u16string(text.substr(unreadBegin, unreadEnd - unreadBegin))};
+    return reading;
 }
 
 double NearestDouble(bool negative, const Decimal& value)
@@ -350,20 +441,51 @@ double NearestDouble(bool negative, const Decimal& value)
 
 AmountReading ReadAmount(std::u16string_view text)
 {
-    const std::string characters = NumberCharacters(text);
-    NumberReader reader(characters);
-    // A currency sign before the number, on either side of its sign.
-    bool currencyRead = reader.peek() == Yen;
-    if (currencyRead)
-        reader.skip();
-    const bool negative = reader.peek() == '-';
-    if (reader.peek() == '+' || reader.peek() == '-')
-        reader.skip();
-    if (!currencyRead && reader.peek() == Yen)
-        reader.skip();
+    const ScannedText scanned = ScanText(text);
+    NumberReader reader(scanned.Characters);
+    bool whole = scanned.WrittenForms;
+
+    // 金, 約, a currency sign and a sign, each at most once, in any order.
+    bool kin = false, about = false, currency = false, sign = false, negative = false;
+    for (;; reader.skip()) {
+        const char c = reader.peek();
+        if (c == Kin && !kin) {
+            kin = whole = true;
+        } else if (c == About && !about) {
+            about = whole = true;
+        } else if (c == Yen && !currency) {
+            currency = true;
+        } else if ((c == '+' || c == '-' || c == Triangle) && !sign) {
+            sign = true;
+            negative = c != '+';
+            whole = whole || c == Triangle;
+        } else {
+            break;
+        }
+    }
+
+    const std::optional<Decimal> number = reader.number();
+    const std::size_t end = reader.position();
+    if (whole || reader.groupRead()) {
+        const std::string_view rest = std::string_view(scanned.Characters).substr(end);
+        if (scanned.ValueAfterStop || std::any_of(rest.begin(), rest.end(), CarriesValue)) {
+            std::size_t last = text.size();
+            while (!CarriesValue(NumberCharacter(text[last - 1])))
+                --last;
+            return Refused(text, AmountRefusal::Unreadable, TextOffset(text, scanned, end), last);
+        }
+    }
+    // "2万5円" says its 5 is yen; "2万5" alone is often 25,000.
+    const bool yenFollows
+        = end == scanned.Characters.size() && scanned.StopOffset < text.size() && text[scanned.StopOffset] == u'円';
+    if (reader.endsInLoneDigit() && !yenFollows) {
+        const std::size_t digit = TextOffset(text, scanned, end - 1);
+        return Refused(text, AmountRefusal::Ambiguous, digit, digit + 1);
+    }
 
     AmountReading reading;
-    if (const std::optional<Decimal> number = reader.number()) {
+    reading.Approximate = about;
+    if (number) {
         reading.Negative = negative;
         reading.Digits = number->Digits;
         reading.Exponent = number->Digits.empty() ? 0 : number->Exponent;
@@ -371,6 +493,11 @@ AmountReading ReadAmount(std::u16string_view text)
     }
     return reading;
 }
+
+AmountTextError::AmountTextError(AmountRefusal refusal)
+    : std::invalid_argument("amount text not read")
+    , m_refusal(std::move(refusal))
+{ }
 
 double ParseAmount(std::u16string_view text)
 {
@@ -385,5 +512,8 @@ double ParseAmount(std::u16string_view text)
         if (count == text.size() && std::from_chars(digits, digits + count, amount).ec == std::errc())
             return amount;
     }
-    return ReadAmount(text).Amount;
+    AmountReading reading = ReadAmount(text);
+    if (reading.Refused)
+        throw AmountTextError(std::move(*reading.Refused));
+    return reading.Amount;
 }

@@ -1,10 +1,12 @@
 #include "cli/batch.h"
 
-#include "calc/breakdown.h"
 #include "calc/calculation.h"
+#include "calc/figuretable.h"
 #include "calc/figuretext.h"
 #include "cli/commandline.h"
 #include "cli/utf8.h"
+#include "words/amountwords.h"
+#include "words/words.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,20 +19,6 @@
 namespace {
 
 constexpr std::string_view ProgramName = "feecalc";
-constexpr std::string_view TooLargeError = "金額が大きすぎるか正しくないため、計算できません。";
-constexpr std::string_view TooLongError = "100,000文字を超える行のため、計算できません。";
-
-// The window's own headings, and its units.
-constexpr std::string_view AmountHeading = "経済的利益の金額";
-constexpr std::string_view AmountUnit = "円";
-constexpr std::string_view FigureUnitText = "万円";
-// The figures' headings come in the order of the figure texts.
-static_assert([] {
-    for (std::size_t i = 0; i < FeeFigureMembers.size(); ++i)
-        if (FigureKinds[i].Figure != FeeFigureMembers[i])
-            return false;
-    return FigureKinds.size() == FeeFigureMembers.size();
-}());
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view RowEnd = "\r\n";
@@ -105,10 +93,10 @@ void AppendCsvHeader(std::string& out)
         out.append(heading).append("（").append(unit).append("）,");
     };
     out += "入力,";
-    withUnit(AmountHeading, AmountUnit);
+    withUnit(AmountHeading, YenWord);
     out += "消費税加算,";
-    for (const FigureKind& kind : FigureKinds)
-        withUnit(kind.Heading, FigureUnitText);
+    for (const FigureRow& row : FigureTable)
+        withUnit(FigureHeading(row.Key), FigureUnitWord);
     out += "エラー";
     out += RowEnd;
 }
@@ -118,7 +106,7 @@ std::string_view AppendCsvRow(std::string_view line, bool withTax, std::u16strin
     // The input goes out as it came, or with U+FFFD where it was not UTF-8,
     // so that the CSV is UTF-8 throughout; a line too long to calculate is
     // too long for a spreadsheet's cell, and its column stays empty.
-    std::string_view error = TooLongError;
+    std::string_view error = TooLongLineMessage();
     if (line.size() <= MaximumLineBytes) {
         const bool wellFormed = DecodeUtf8(line, scratch);
         if (scratch.size() <= MaximumAmountTextLength) {
@@ -137,29 +125,36 @@ std::string_view AppendCsvRow(std::string_view line, bool withTax, std::u16strin
     if (error.empty()) {
         try {
             const Calculation calculation = CalculateAmountText(scratch, withTax);
-            AppendAmount(calculation.amount, out);
+            AppendAmount(calculation.Amount, out);
             // The figures through a buffer of known size: appending each
             // short text on its own costs as much as the calculation.
-            char figures[std::size(calculation.texts) * (FigureTextCapacity + 1) + 8];
+            char figures[FigureCount * (FigureTextCapacity + 1) + 8];
             char* end = figures;
             *end++ = ',';
             *end++ = withTax ? '1' : '0';
-            for (const FigureText& text : calculation.texts) {
+            for (const FigureText& text : calculation.Texts) {
                 *end++ = ',';
-                std::memcpy(end, text.characters.data(), FigureTextCapacity);
-                end += text.length;
+                std::memcpy(end, text.Characters.data(), FigureTextCapacity);
+                end += text.Length;
             }
             *end++ = ',';
             for (char c : RowEnd)
                 *end++ = c;
             out.append(figures, end);
             return {};
+        } catch (const AmountTextError& refused) {
+            // Kept until the next row: the caller reports it at once.
+            static std::string refusal;
+            refusal = AmountRefusalMessage(refused.refusal());
+            error = refusal;
         } catch (const FeeArithmeticError&) {
-            error = TooLargeError;
+            error = AmountOutOfRangeMessage;
         }
     }
-    out += withTax ? ",1,,,,,,," : ",0,,,,,,,";
-    out += error;
+    // No amount, the tax, no figures, then the error.
+    out += withTax ? ",1," : ",0,";
+    out.append(FigureCount, ',');
+    AppendField(error, out);
     out += RowEnd;
     return error;
 }
@@ -250,14 +245,17 @@ int RunAmount(std::string_view text, bool withTax, std::FILE* out)
     std::u16string decoded;
     DecodeUtf8(text, decoded);
     if (decoded.size() > MaximumAmountTextLength) {
-        Report("100,000文字を超える金額のため、計算できません。");
+        Report(TooLongAmountMessage());
         return RefusedStatus;
     }
     Calculation calculation;
     try {
         calculation = CalculateAmountText(decoded, withTax);
+    } catch (const AmountTextError& refused) {
+        Report(AmountRefusalMessage(refused.refusal()));
+        return RefusedStatus;
     } catch (const FeeArithmeticError&) {
-        Report(TooLargeError);
+        Report(AmountOutOfRangeMessage);
         return RefusedStatus;
     }
 
@@ -266,10 +264,10 @@ int RunAmount(std::string_view text, bool withTax, std::FILE* out)
         output.append(heading).append(" ").append(value).append(" ").append(unit).append("\n");
     };
     std::string amount;
-    AppendAmount(calculation.amount, amount);
-    line(AmountHeading, amount, AmountUnit);
-    for (std::size_t i = 0; i < FeeFigureMembers.size(); ++i)
-        line(FigureKinds[i].Heading, calculation.texts[i].view(), FigureUnitText);
+    AppendAmount(calculation.Amount, amount);
+    line(AmountHeading, amount, YenWord);
+    for (std::size_t i = 0; i < FigureCount; ++i)
+        line(FigureHeading(FigureTable[i].Key), calculation.Texts[i].view(), FigureUnitWord);
     if (!Write(out, output) || std::fflush(out) != 0)
         return WriteError(errno);
     return 0;

@@ -4,12 +4,14 @@
 // always hold does not.
 
 #include "calc/amountreading.h"
-#include "calc/breakdown.h"
 #include "calc/calculation.h"
 #include "calc/fees.h"
+#include "calc/figuretable.h"
 #include "calc/figuretext.h"
 #include "cli/batch.h"
 #include "cli/utf8.h"
+#include "words/amountwords.h"
+#include "words/breakdown.h"
 
 #include <cmath>
 #include <cstdint>
@@ -160,18 +162,44 @@ void CheckReading(std::u16string_view text, double amount)
     const std::string grouped = AmountText(reading);
     if (grouped.find("…") != std::string::npos)
         return;
-    const AmountReading fromGrouped = ReadAmount(Widen(grouped));
+    const AmountReading fromGrouped
+        = ReadAmount(DecodeUtf8(reinterpret_cast<const std::uint8_t*>(grouped.data()), grouped.size()));
     if (fromGrouped.Digits != digits || fromGrouped.Exponent != reading.Exponent
-        || fromGrouped.Negative != reading.Negative)
+        || fromGrouped.Negative != reading.Negative || fromGrouped.Approximate != reading.Approximate)
         Fail("the amount as read reads back as the reading", grouped);
+}
+
+// A refused text has no amount, every path refuses it, and the words quote
+// parts of the text.
+void CheckRefusal(std::u16string_view text, const AmountReading& reading)
+{
+    const AmountRefusal& refusal = *reading.Refused;
+    if (!std::isnan(reading.Amount) || !reading.Digits.empty())
+        Fail("a refused text has no amount");
+    if (refusal.Unread.empty() || text.find(refusal.Unread) == std::u16string_view::npos
+        || text.find(refusal.Text) == std::u16string_view::npos)
+        Fail("a refusal quotes parts of the text");
+    try {
+        ParseAmount(text);
+        Fail("the parse refuses what the reading refuses");
+    } catch (const AmountTextError& error) {
+        if (error.refusal().Unread != refusal.Unread)
+            Fail("the parse refuses as the reading does");
+    }
+    try {
+        CalculateAmountText(text, false);
+        Fail("the calculation refuses what the reading refuses");
+    } catch (const AmountTextError&) { }
+    if (AmountRefusalMessage(refusal).empty())
+        Fail("a refusal has words");
 }
 
 // Each breakdown ends in the figure the window shows.
 void CheckBreakdown(double amount, bool withTax, const FeeFigures& figures)
 {
-    for (std::size_t i = 0; i < FigureKinds.size(); ++i) {
+    for (std::size_t i = 0; i < FigureCount; ++i) {
         const std::string breakdown = FigureBreakdown(amount, withTax, i);
-        const std::string result = "= " + FormatFigure(figures.*FigureKinds[i].Figure) + "万円 (";
+        const std::string result = "= " + FormatFigure(figures.*FigureTable[i].Member) + "万円 (";
         if (breakdown.substr(0, breakdown.find('\n')).find(result) == std::string::npos)
             Fail("a breakdown ends in its figure", breakdown);
     }
@@ -265,11 +293,13 @@ void CheckBatch(std::string_view input)
     const auto records = ReadCsv(csv);
     if (records.size() != lines.size() + 1)
         Fail("one row per line", csv);
+    // The input, the amount, the tax, the figures, the error.
+    constexpr std::size_t ErrorColumn = 3 + FigureCount;
     bool refused = false;
     std::u16string decoded;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::vector<std::string>& row = records[i + 1];
-        if (row.size() != 10)
+        if (row.size() != ErrorColumn + 1)
             Fail("ten columns", row.empty() ? std::string() : row[0]);
         std::string_view line = lines[i];
         if (i == 0 && line.starts_with("\xEF\xBB\xBF"))
@@ -286,21 +316,25 @@ void CheckBatch(std::string_view input)
             Fail("the row holds its line", row[0]);
         if (tooLong) {
             refused = true;
-            if (row[9].empty() || !row[3].empty())
+            if (row[ErrorColumn].empty() || !row[3].empty())
                 Fail("a line too long is refused");
             continue;
         }
         try {
             const Calculation calculation = CalculateAmountText(decoded, false);
-            for (std::size_t k = 0; k < 6; ++k) {
-                if (row[3 + k] != FormatFigure(calculation.figures.*FeeFigureMembers[k]))
+            for (std::size_t k = 0; k < FigureCount; ++k) {
+                if (row[3 + k] != FormatFigure(calculation.Figures.*FigureTable[k].Member))
                     Fail("the row's figures are FormatFigure's", row[3 + k]);
             }
-            if (!row[9].empty() || ParseAmount(Widen(row[1])) != calculation.amount)
+            if (!row[ErrorColumn].empty() || ParseAmount(Widen(row[1])) != calculation.Amount)
                 Fail("the amount as read reads back to the amount", row[1]);
+        } catch (const AmountTextError& error) {
+            refused = true;
+            if (row[ErrorColumn] != AmountRefusalMessage(error.refusal()) || !row[3].empty() || !row[1].empty())
+                Fail("a text not read is refused with its words");
         } catch (const FeeArithmeticError&) {
             refused = true;
-            if (row[9].empty() || !row[3].empty() || !row[1].empty())
+            if (row[ErrorColumn].empty() || !row[3].empty() || !row[1].empty())
                 Fail("an amount too large is refused");
         }
     }
@@ -325,6 +359,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckBatch({reinterpret_cast<const char*>(data), size});
 
     const std::u16string text = DecodeUtf8(data, size);
+    if (const AmountReading reading = ReadAmount(text); reading.Refused) {
+        CheckRefusal(text, reading);
+        return 0;
+    }
     const double amount = ParseAmount(text);
     if (std::isnan(amount))
         Fail("a text never reads as NaN");

@@ -129,7 +129,7 @@ void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::Sta
     // A plain-text label breaks once at CR LF and draws nothing for the CR,
     // so the body goes in unchanged.
     const QString body = GuidanceBody(message);
-    SetUpPlainBox(box, message.title, body, QMessageBox::NoIcon, buttons);
+    SetUpPlainBox(box, message.Title, body, QMessageBox::NoIcon, buttons);
     box.setDefaultButton(defaultButton);
     // Orca (43 and 48 alike) reads a dialog's loose labels when they have
     // three blank-separated words, which a Japanese text without blanks has

@@ -5,7 +5,7 @@ using namespace Qt::StringLiterals;
 // The texts are shown character for character: U+3000 and the ASCII blank are
 // different characters, and leading and trailing blanks are part of the text.
 
-QString GuidanceBody(const GuidanceMessage& message) { return message.lines.join(u"\r\n"_s); }
+QString GuidanceBody(const GuidanceMessage& message) { return message.Lines.join(u"\r\n"_s); }
 
 // Command5: the calculation is one simple example among many
 const GuidanceMessage DetailsGuidance = {

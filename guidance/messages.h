@@ -8,8 +8,8 @@
 // The content of one guidance box: its caption and its lines in order. An
 // empty line shows as a blank line; a line of blanks keeps its blanks.
 struct GuidanceMessage {
-    QString title;
-    QStringList lines;
+    QString Title;
+    QStringList Lines;
 };
 
 // The text the box shows: the lines joined by CR LF, with no break before the

@@ -141,6 +141,9 @@ exact "--amount -500000" 0 '経済的利益の金額 -500000 円
 最高報酬金額 -10.4 万円
 ' ""
 check "--amount 1e400" 1 "" "^feecalc: 金額が大きすぎるか正しくないため、計算できません。$"
+check "--amount 1e308万" 1 "" "^feecalc: 金額が大きすぎるか正しくないため、計算できません。$"
+# A written amount is read whole or refused, its unread part quoted.
+check "--amount 3千万5百万" 1 "" "^feecalc: 「3千万5百万」の「5百万」を金額として読み取れません。$"
 
 # Lists: the header, then one row per line, in order, CRLF rows.
 header='入力,経済的利益の金額（円）,消費税加算,標準着手金額（万円）,最低着手金額（万円）,最高着手金額（万円）,標準報酬金額（万円）,最低報酬金額（万円）,最高報酬金額（万円）,エラー'$'\r\n'
@@ -162,7 +165,7 @@ exact "--batch -" 0 "$header"$'7\xEF\xBF\xBD,7,0,5.6e-05,3.92e-05,7.28e-05,0.000
 # error; each is said on standard error with its line number; the rest goes
 # on, and the status is 1 at the end.
 too_large_row='1e400,,0,,,,,,,金額が大きすぎるか正しくないため、計算できません。'$'\r\n'
-too_long_row=',,1,,,,,,,100,000文字を超える行のため、計算できません。'$'\r\n'
+too_long_row=',,1,,,,,,,"100,000文字を超える行のため、計算できません。"'$'\r\n'
 # 8000000 and blanks, which the parse skips: 100,001 characters.
 long_line=8000000$(printf '%*s' 99994 '')
 exact "--batch -" 1 "$header${rows_plain%%$'\r\n'*}"$'\r\n'"$too_large_row${rows_plain#*$'\r\n'}" \
@@ -170,6 +173,9 @@ exact "--batch -" 1 "$header${rows_plain%%$'\r\n'*}"$'\r\n'"$too_large_row${rows
 exact "--batch - --tax" 1 "$header$too_long_row$rows_tax$too_long_row" \
   "^feecalc: line 1: 100,000文字を超える行のため、計算できません。"$'\n'"feecalc: line 4: 100,000文字を超える行のため、計算できません。$" \
   "$long_line"$'\n8000000\n3000000円\n'"$long_line"
+# An error that quotes the line is quoted as a field.
+exact "--batch -" 1 "$header"'"1,5万",,0,,,,,,,"「1,5万」の「,5万」を金額として読み取れません。"'$'\r\n' \
+  "^feecalc: line 1: 「1,5万」の「,5万」を金額として読み取れません。$" $'1,5万\n'
 # 100,000 characters are taken, in the window's field and here.
 printf "%s" "${long_line%?}" >"$scratch/longest"
 status=0

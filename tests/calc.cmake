@@ -1,5 +1,9 @@
 # Tests of the fee core.
 fee_add_qt_test(tst_fees SOURCES tst_fees.cpp exact.h LIBS feecalc_core)
+# The amount as written: read whole, or refused with the words that say why.
+fee_add_qt_test(tst_amountreading SOURCES tst_amountreading.cpp exact.h LIBS feecalc_core feecalc_words)
 fee_add_qt_test(tst_figuretext SOURCES tst_figuretext.cpp exact.h LIBS feecalc_core)
 # The breakdown and the copied result; a QTextDocument reads the HTML as a word processor would.
-fee_add_qt_test(tst_breakdown SOURCES tst_breakdown.cpp LIBS feecalc_core Qt6::Gui)
+fee_add_qt_test(tst_breakdown SOURCES tst_breakdown.cpp LIBS feecalc_words Qt6::Gui)
+# The texts words/ makes rather than holds.
+fee_add_qt_test(tst_words SOURCES tst_words.cpp LIBS feecalc_words)

@@ -35,16 +35,13 @@ struct Form2Fixture {
     }
     QLineEdit* text1() const { return control<QLineEdit>(QStringLiteral("Text1")); }
     QPushButton* button(const QString& name) const { return control<QPushButton>(name); }
-    FixedLabel* figureField(const FigureField& field) const
-    {
-        return control<FixedLabel>(QString::fromUtf16(field.name));
-    }
+    FixedLabel* figureField(const FigureField& field) const { return control<FixedLabel>(field.Name); }
 
     // The six figure texts, in the order the window writes them.
     QStringList figures() const
     {
         QStringList texts;
-        for (const FigureField& field : FigureFields)
+        for (const FigureField& field : FigureFields())
             texts.append(figureField(field)->text());
         return texts;
     }
@@ -71,10 +68,11 @@ struct Form2Fixture {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         return menu && QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
     }
+    // The item by its text, without the shortcut some items carry after a tab.
     static QAction* menuItem(QMenu* menu, const QString& text)
     {
         for (QAction* action : menu->actions())
-            if (action->text() == text)
+            if (action->text().section(u'\t', 0, 0) == text)
                 return action;
         return nullptr;
     }

@@ -8,7 +8,12 @@ its debug log in FEE_ORCA_LOG. Starts PROGRAM, presses keys as a blind user
 would and reads from the log what Orca spoke:
 - the amount field, on Tab, is spoken whole (its start value too);
 - after 計算する the result is announced once, and the focus stays;
-- "read whole window" speaks all six figures with their headings;
+- the Menu key and Shift+F10 on 計算する speak the menu's first item with its
+  shortcut; the submenu of figures speaks each figure; Down in the
+  計算の内訳 box speaks its lines in turn;
+- "read whole window" speaks all six figures with their headings, each unit
+  once;
+- after the tax button the announcement says that tax is included;
 - a guidance box, a dialog, speaks its body exactly once.
 Each step waits for the words it expects, never for a time; a step whose
 words do not come fails after a deadline only a hang reaches. Prints what
@@ -37,10 +42,16 @@ FIGURES = [
     "最高報酬金額 127.4万円",
 ]
 ANNOUNCEMENT = "標準着手金額 49万円　標準報酬金額 98万円"
+TAX_ANNOUNCEMENT = "消費税10%加算 標準着手金額 53.9万円　標準報酬金額 107.8万円"
+COPY_RESULT = "結果をコピー"
+COPY_FIGURE = "この金額をコピー"
+BREAKDOWN_LINES = ["読み取った金額: 8,000,000円", "段階: 300万円以上3,000万円未満", "消費税なし"]
 DETAILS_TITLE = "多種多様な計算の一例です"
 
 # Keys as the X server knows them.
 TAB, SHIFT_TAB, SPACE, RETURN, KP_ADD = 0xFF09, 0xFE20, 0x20, 0xFF0D, 0xFFAB
+MENU, F10, ESCAPE, UP, DOWN, RIGHT = 0xFF67, 0xFFC7, 0xFF1B, 0xFF52, 0xFF54, 0xFF53
+SHIFT_MASK = 1
 
 STAMP = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - ")
 # The utterance ends at the quote before the voice's settings and the line's
@@ -112,6 +123,16 @@ def press(keysym):
         raise Failure(f"the registry refused to press key {keysym:#x}")
 
 
+def press_shifted(keysym):
+    # Shift held for one key, as the X server's modifier state.
+    if not Atspi.generate_keyboard_event(SHIFT_MASK, None, Atspi.KeySynthType.LOCKMODIFIERS):
+        raise Failure("the registry refused to hold Shift")
+    try:
+        press(keysym)
+    finally:
+        Atspi.generate_keyboard_event(SHIFT_MASK, None, Atspi.KeySynthType.UNLOCKMODIFIERS)
+
+
 def said(text):
     # Orca 43 names a button's role プッシュボタン; Orca 48 says "button",
     # which at-spi2-core has no Japanese for.
@@ -123,6 +144,62 @@ def show(title, utterances):
     print(f"{title}:")
     for utterance in utterances:
         print("  " + utterance.replace("\n", "\n  "))
+
+
+def back_from_menu(utterance):
+    # Orca speaks the window, or the button, that has the focus again.
+    return utterance.startswith("旧弁護士報酬基準") or said("計算する プッシュボタン")(utterance)
+
+
+def result_menu(log):
+    """The result menu from the keyboard, on 計算する with a result."""
+    def menu_with_first_item(utterance):
+        return COPY_RESULT in utterance and "Ctrl+C" in utterance
+
+    for title, open_menu in [("Shift+F10 on 計算する", lambda: press_shifted(F10)),
+                             ("the Menu key on 計算する", lambda: press(MENU))]:
+        opened = log.mark()
+        open_menu()
+        log.wait_for(f"the menu and «{COPY_RESULT} Ctrl+C»", menu_with_first_item, opened)
+        show(title, log.since(opened))
+        closed = log.mark()
+        press(ESCAPE)
+        log.wait_for("the window after the menu closed", back_from_menu, closed)
+
+    def open_menu():
+        opened = log.mark()
+        press(MENU)
+        return opened, log.wait_for("the menu", menu_with_first_item, opened)
+
+    # Down to この金額をコピー, Right into it, Down through the six figures.
+    opened, mark = open_menu()
+    press(DOWN)
+    mark = log.wait_for(COPY_FIGURE, lambda u: u.startswith(COPY_FIGURE), mark)
+    press(RIGHT)
+    mark = log.wait_for(FIGURES[0], lambda u: FIGURES[0] in u, mark)
+    for figure in FIGURES[1:]:
+        press(DOWN)
+        mark = log.wait_for(figure, lambda u, f=figure: f in u, mark)
+    show(f"the Menu key, Down, Right into {COPY_FIGURE}, Down five times", log.since(opened))
+    closed = log.mark()
+    press(ESCAPE)
+    press(ESCAPE)
+    log.wait_for("the window after the menu closed", back_from_menu, closed)
+
+    # Up wraps to 計算の内訳; Return opens it; Down reads line by line.
+    opened, mark = open_menu()
+    press(UP)
+    mark = log.wait_for("計算の内訳", lambda u: u.startswith("計算の内訳"), mark)
+    press(RETURN)
+    mark = log.wait_for("the box", lambda u: "計算の内訳" in u and "ダイアログ" in u, mark)
+    lines = log.mark()
+    for line in BREAKDOWN_LINES:
+        press(DOWN)
+        mark = log.wait_for(f"the line «{line}»", lambda u, l=line: u.rstrip(".") == l, mark)
+    show("Down three times in 計算の内訳", log.since(lines))
+    closed = log.mark()
+    press(ESCAPE)
+    log.wait_for("計算する after the box closed", said("計算する プッシュボタン"), closed)
 
 
 def run(program, log, begin):
@@ -159,10 +236,13 @@ def run(program, log, begin):
     pressed = log.mark()
     press(SPACE)
     log.wait_for("the result", lambda u: ANNOUNCEMENT in u, pressed)
+    show("Space on 計算する", log.since(pressed))
+
+    result_menu(log)
+
     after = log.mark()
     press(TAB)
     log.wait_for("抹消する, the button after 計算する", said("抹消する プッシュボタン"), after)
-    show("Space on 計算する", log.since(pressed, after))
     times = sum(ANNOUNCEMENT in u for u in log.since(pressed))
     if times != 1:
         raise Failure(f"the result was announced {times} times")
@@ -174,6 +254,9 @@ def run(program, log, begin):
     for figure in FIGURES:
         log.wait_for(f"«{figure}» in the whole window", lambda u, f=figure: f in u, whole)
     show("read whole window", log.since(whole))
+    twice = [u for u in log.since(whole) if re.search(r"万円\s+万円", u)]
+    if twice:
+        raise Failure(f"a unit was read twice in the whole window: {twice}")
 
     # 詳細, three buttons on.
     for name in ["このプログラムを閉じる", "印刷する", "お尋ね", "詳細"]:
@@ -207,6 +290,15 @@ def run(program, log, begin):
     times = squeezed(" ".join(spoken)).count(squeezed(body))
     if times != 1:
         raise Failure(f"the box's body was spoken {times} times")
+
+    # The tax button, pressed as a screen reader's user may: its action.
+    tax_button = wait_for("the tax button", lambda: next(
+        (a for a in descendants(app) if a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name.startswith("消費税10％")),
+        None))
+    pressed = log.mark()
+    tax_button.queryAction().doAction(0)
+    log.wait_for("the result with tax", lambda u: TAX_ANNOUNCEMENT in u, pressed)
+    show("the tax button", log.since(pressed))
 
 
 def main():

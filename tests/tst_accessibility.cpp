@@ -61,15 +61,15 @@ void TestAccessibility::windowIsAFrame()
 void TestAccessibility::labelsReadTheirText()
 {
     QStringList valueFields;
-    for (const FigureField& field : FigureFields)
-        valueFields.append(QString::fromUtf16(field.name));
+    for (const FigureField& field : FigureFields())
+        valueFields.append(field.Name);
     for (const Control& control : WindowControls()) {
-        if (control.kind != ControlKind::Label || valueFields.contains(control.name))
+        if (control.Kind != ControlKind::Label || valueFields.contains(control.Name))
             continue;
-        QAccessibleInterface* label = accessible(control.name);
+        QAccessibleInterface* label = accessible(control.Name);
         QVERIFY(label);
         QCOMPARE(label->role(), QAccessible::StaticText);
-        QCOMPARE(label->text(QAccessible::Name), control.text);
+        QCOMPARE(label->text(QAccessible::Name), control.Text);
     }
 }
 
@@ -77,12 +77,12 @@ void TestAccessibility::buttonsReadTheirCaption()
 {
     // A caption's line breaks and runs of blanks are read as one space.
     for (const Control& control : WindowControls()) {
-        if (control.kind != ControlKind::Button)
+        if (control.Kind != ControlKind::Button)
             continue;
-        QAccessibleInterface* button = accessible(control.name);
+        QAccessibleInterface* button = accessible(control.Name);
         QVERIFY(button);
         QCOMPARE(button->role(), QAccessible::Button);
-        QCOMPARE(button->text(QAccessible::Name), control.text.simplified());
+        QCOMPARE(button->text(QAccessible::Name), control.Text.simplified());
     }
 }
 
@@ -138,8 +138,10 @@ void TestAccessibility::blankFigureIsNotCalculated()
 {
     FixedLabel heading;
     heading.setText(u"標準着手金額"_s);
+    FixedLabel unit;
+    unit.setText(u"万円"_s);
     FixedLabel figure;
-    figure.setValueHeading(&heading, u"万円"_s);
+    figure.setValueHeading(&heading, &unit);
     figure.setText(u"49"_s);
     QCOMPARE(figure.accessibleName(), u"標準着手金額 49万円"_s);
     figure.setText(QString());
@@ -192,7 +194,8 @@ void TestAccessibility::resultIsAnnounced_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("announced");
     QTest::newRow("計算する") << u"Command1"_s << u"標準着手金額 49万円　標準報酬金額 98万円"_s;
-    QTest::newRow("消費税10％加算計算する") << u"Command15"_s << u"標準着手金額 53.9万円　標準報酬金額 107.8万円"_s;
+    QTest::newRow("消費税10％加算計算する")
+        << u"Command15"_s << u"消費税10%加算 標準着手金額 53.9万円　標準報酬金額 107.8万円"_s;
     QTest::newRow("抹消する") << u"Command2"_s << u"標準着手金額 0万円　標準報酬金額 0万円"_s;
 }
 

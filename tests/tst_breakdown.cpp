@@ -1,6 +1,11 @@
 // How each figure was made, the amount as read and the result as copied,
 // as the tooltips, the breakdown box and the clipboard show them.
-#include "calc/breakdown.h"
+#include "words/breakdown.h"
+
+#include "calc/fees.h"
+#include "calc/figuretable.h"
+#include "calc/figuretext.h"
+#include "words/words.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,11 +23,11 @@ AmountReading Read(const QString& text)
     return ReadAmount({reinterpret_cast<const char16_t*>(text.constData()), std::size_t(text.size())});
 }
 
-// Rows of FigureKinds by their headings.
+// Rows of FigureTable by their headings.
 std::size_t Kind(const QString& heading)
 {
-    for (std::size_t i = 0; i < FigureKinds.size(); ++i)
-        if (Text(std::string(FigureKinds[i].Heading)) == heading)
+    for (std::size_t i = 0; i < FigureCount; ++i)
+        if (Text(std::string(FigureHeading(FigureTable[i].Key))) == heading)
             return i;
     qFatal("no figure %s", qPrintable(heading));
 }
@@ -105,7 +110,7 @@ void TestBreakdown::figureBreakdown()
     const std::size_t kind = Kind(figure);
     QCOMPARE(Text(FigureBreakdown(amount, withTax, kind)), breakdown);
     // Its last step is the figure the window shows.
-    const QString shown = Text(FormatFigure(CalculateFees(amount, withTax).*FigureKinds[kind].Figure));
+    const QString shown = Text(FormatFigure(CalculateFees(amount, withTax).*FigureTable[kind].Member));
     QVERIFY(breakdown.section(u'\n', 0, 0).contains(u"= "_s + shown + u"万円 ("_s));
 }
 
@@ -120,6 +125,7 @@ void TestBreakdown::amountText_data()
     QTest::newRow("below one") << u"0.0012"_s << u"0.0012"_s;
     QTest::newRow("exponent") << u"1.5e6"_s << u"1,500,000"_s;
     QTest::newRow("exact beyond a double") << u"12345678901234567890"_s << u"12,345,678,901,234,567,890"_s;
+    QTest::newRow("approximate") << u"約800万円"_s << u"約8,000,000"_s;
     QTest::newRow("nothing read") << u"abc"_s << u"0"_s;
     QTest::newRow("negative zero") << u"-0"_s << u"0"_s;
     QTest::newRow("beyond the widest") << u"1.5e400"_s << u"1.5e+400"_s;

@@ -1,10 +1,13 @@
 // The command line and the window give the same figure texts: the real
 // program run with --amount and with --batch, beside the window's figure
 // fields after a click, for amounts whose whole texts fit the fields. The
-// command line's headings are the window's own.
+// command line's headings are the window's own. An amount the window
+// refuses, the command line refuses with the same words.
 #include "form2fixture.h"
+#include "modalhelper.h"
 
 #include <QLocale>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 
@@ -42,9 +45,9 @@ Run RunProgram(const QStringList& arguments, const QByteArray& input = {})
 
 // The unit label beside each figure field, in the order of FigureFields.
 const QString UnitLabels[] = {u"円"_s, u"Label17"_s, u"Label19"_s, u"Label7"_s, u"Label18"_s, u"Label21"_s};
-static_assert(std::size(UnitLabels) == FigureFields.size());
+static_assert(std::size(UnitLabels) == FigureCount);
 
-QString Heading(std::size_t i) { return QString::fromUtf16(FigureFields[i].heading); }
+QString Heading(std::size_t i) { return FigureFields()[i].Heading; }
 
 } // namespace
 
@@ -56,6 +59,8 @@ private slots:
     void cleanupTestCase();
     void sameFigures_data();
     void sameFigures();
+    void sameRefusal_data();
+    void sameRefusal();
 
 private:
     std::unique_ptr<Form2Fixture> m_form;
@@ -120,7 +125,7 @@ void TestCliWindow::sameFigures()
     QCOMPARE(single.err, QByteArray());
     const QStringList lines = QString::fromUtf8(single.out).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 7); // the amount, then the six figures
-    for (std::size_t i = 0; i < FigureFields.size(); ++i) {
+    for (std::size_t i = 0; i < FigureCount; ++i) {
         const QStringList parts = lines[i + 1].split(u' ');
         QCOMPARE(parts.size(), 3);
         QCOMPARE(parts[0], m_form->control<FixedLabel>(Heading(i))->text());
@@ -137,12 +142,48 @@ void TestCliWindow::sameFigures()
     const QStringList rows = QString::fromUtf8(batch.out).split(u"\r\n"_s, Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 4); // the header and three rows
     const QStringList header = rows[0].split(u',');
-    for (std::size_t i = 0; i < FigureFields.size(); ++i)
+    for (std::size_t i = 0; i < FigureCount; ++i)
         QCOMPARE(header[3 + i], m_form->control<FixedLabel>(Heading(i))->text() + u"（万円）"_s);
     // A comma in the input quotes its field; the figures follow it.
     const QStringList columns = rows[2].split(u',');
     QCOMPARE(columns.mid(columns.size() - 7, 6), window);
     QCOMPARE(columns.last(), QString());
+}
+
+void TestCliWindow::sameRefusal_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("a part left unread") << u"3千万5百万"_s;
+    QTest::newRow("a comma, quoted in the list") << u"1,5万"_s;
+    QTest::newRow("one digit after a unit") << u"2万5"_s;
+    QTest::newRow("too large") << u"1e308万"_s;
+}
+
+void TestCliWindow::sameRefusal()
+{
+    QFETCH(QString, amount);
+
+    QString message;
+    const ModalRun run = RunAnsweringModals([&] { m_form->calculate(amount); }, {[&](QWidget* modal) {
+                                                auto* box = qobject_cast<QMessageBox*>(modal);
+                                                QVERIFY(box);
+                                                message = box->text();
+                                                box->button(QMessageBox::Ok)->click();
+                                            }});
+    QCOMPARE(run.opened, 1);
+
+    const Run single = RunProgram({u"--amount"_s, amount});
+    QCOMPARE(single.status, 1);
+    QCOMPARE(single.out, QByteArray());
+    QCOMPARE(QString::fromUtf8(single.err), u"feecalc: "_s + message + u'\n');
+
+    // The row keeps the line, no figures, and the message as its last field.
+    const Run batch = RunProgram({u"--batch"_s, u"-"_s}, amount.toUtf8() + "\n");
+    QCOMPARE(batch.status, 1);
+    QCOMPARE(QString::fromUtf8(batch.err), u"feecalc: line 1: "_s + message + u'\n');
+    const QString quotedAmount = amount.contains(u',') ? u'"' + amount + u'"' : amount;
+    const QString quotedMessage = message.contains(u',') ? u'"' + message + u'"' : message;
+    QCOMPARE(QString::fromUtf8(batch.out).split(u"\r\n"_s).value(1), quotedAmount + u",,0,,,,,,,"_s + quotedMessage);
 }
 
 QTEST_MAIN(TestCliWindow)

@@ -3,14 +3,16 @@
 // read back by another client (xclip), as a mail or a spreadsheet gets it.
 // Keys and clicks come through the X server (xdotool), so that they carry
 // its time, as the clipboard's owner needs.
-#include "calc/breakdown.h"
 #include "form2fixture.h"
 #include "modalhelper.h"
+#include "window/amountfield.h"
 #include "window/resultmenu.h"
+#include "words/breakdown.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -35,6 +37,8 @@ private slots:
 
     void pastedCandidates_data();
     void pastedCandidates();
+    void pastedCellsRefused_data();
+    void pastedCellsRefused();
     void copiedResult_data();
     void copiedResult();
     void selectionIsCopiedAsBefore();
@@ -134,6 +138,11 @@ void TestClipboard::pastedCandidates_data()
     QTest::newRow("full-width man") << u"８００万"_s;
     QTest::newRow("man") << u"800万"_s;
     QTest::newRow("kanji") << u"八百万"_s;
+    // As legal and accounting writing has it; a spreadsheet's cell ends in a line break.
+    QTest::newRow("kin, yen") << u"金800万円"_s;
+    QTest::newRow("formal man") << u"金八百萬円也"_s;
+    QTest::newRow("ideographic commas") << u"8、000、000"_s;
+    QTest::newRow("a spreadsheet's cell") << u"8000000\n"_s;
 }
 
 void TestClipboard::pastedCandidates()
@@ -147,6 +156,36 @@ void TestClipboard::pastedCandidates()
     QCOMPARE(m_form->figures(), (QStringList{u"49"_s, u"34.3"_s, u"63.7"_s, u"98"_s, u"68.6"_s, u"127.4"_s}));
     QTest::mouseClick(m_form->button(u"Command15"_s), Qt::LeftButton);
     QCOMPARE(m_form->figures(), (QStringList{u"53.9"_s, u"37.73"_s, u"70.07"_s, u"107.8"_s, u"75.46"_s, u"140.14"_s}));
+}
+
+void TestClipboard::pastedCellsRefused_data()
+{
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("two cells of a row") << u"8000000\t3000000\n"_s;
+    QTest::newRow("two cells of a column") << u"8000000\n3000000\n"_s;
+}
+
+// Cells copied in another program are one amount or refused, never joined.
+void TestClipboard::pastedCellsRefused()
+{
+    QFETCH(QString, copied);
+    m_text1->setText(u"8000000"_s);
+    offer(copied);
+    QString message;
+    const ModalRun run = RunAnsweringModals(
+        [&] {
+            input({u"key"_s, u"ctrl+a"_s, u"ctrl+v"_s});
+            (void)QTest::qWaitFor([&] { return !message.isEmpty(); }, Patience);
+        },
+        {[&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                message = box->text();
+            PressKey(modal, Qt::Key_Return);
+        }});
+    QVERIFY(!run.forced);
+    QCOMPARE(run.opened, 1);
+    QCOMPARE(message, SeveralAmountsMessage);
+    QCOMPARE(m_text1->text(), u"8000000"_s);
 }
 
 namespace {

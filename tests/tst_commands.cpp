@@ -34,6 +34,8 @@ private slots:
     void editingAfterCalculatingLeavesFigures();
     void commaLocaleSeparator();
     void amountOutOfRangeIsReported();
+    void unreadAmountIsReported_data();
+    void unreadAmountIsReported();
     void printWithoutServerIsReported();
     void errorsAreReportedInJapanese_data();
     void errorsAreReportedInJapanese();
@@ -160,7 +162,7 @@ void TestCommands::amountOutOfRangeIsReported()
     m_text1->setText(u"8000000"_s);
     click(u"Command1"_s);
     const QStringList before = figures();
-    for (const QString& amount : {u"1e400"_s, u"-1e400"_s}) {
+    for (const QString& amount : {u"1e400"_s, u"-1e400"_s, u"1e308万"_s}) {
         m_text1->setText(amount);
         const auto [title, message] = clickExpectingBox(u"Command15"_s);
         QCOMPARE(title, ErrorReportTitle);
@@ -173,6 +175,35 @@ void TestCommands::amountOutOfRangeIsReported()
     m_text1->setText(u"8000000"_s);
     click(u"Command1"_s);
     QCOMPARE(figures(), before);
+}
+
+void TestCommands::unreadAmountIsReported_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a part left unread") << u"3千万5百万"_s << u"Command1"_s
+                                        << u"「3千万5百万」の「5百万」を金額として読み取れません。"_s;
+    QTest::newRow("one digit after a unit, with tax")
+        << u"2万5"_s << u"Command15"_s
+        << u"「2万5」の「5」がどの位の数か分からないため、金額として読み取れません。「2万5千」や「2万5円」のように書いて下さい。"_s;
+}
+
+// A written amount that is not read whole is said, quoted, and shows no
+// figures: the figures of a part of it would look right.
+void TestCommands::unreadAmountIsReported()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    m_text1->setText(u"8000000"_s);
+    click(u"Command1"_s);
+    m_text1->setText(amount);
+    const auto [title, shown] = clickExpectingBox(button);
+    QCOMPARE(title, ErrorReportTitle);
+    QCOMPARE(shown, message);
+    QCOMPARE(figures(), QStringList(6, QString()));
+    QCOMPARE(m_text1->text(), amount);
 }
 
 void TestCommands::printWithoutServerIsReported()

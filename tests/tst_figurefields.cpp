@@ -98,10 +98,10 @@ void TestFigureFields::figuresFitAndReadRight()
     m_form->calculate(amount, withTax ? u"Command15"_s : u"Command1"_s);
     const FeeFigures figures = CalculateFees(amount.toDouble(), withTax);
 
-    for (const FigureField& field : FigureFields) {
+    for (const FigureField& field : FigureFields()) {
         const auto* label = m_form->figureField(field);
         QVERIFY(label);
-        const double figure = figures.*field.figure;
+        const double figure = figures.*field.Member;
         const QString shown = label->text();
         const QString where = u"%1 shows \"%2\" for %3"_s.arg(label->objectName(), shown, label->fullText());
 
@@ -116,7 +116,7 @@ void TestFigureFields::figuresFitAndReadRight()
         const QString breakdown = label->accessibleDescription();
         QVERIFY2(breakdown.contains(u" = "_s + label->fullText() + u"万円 ("_s), qPrintable(breakdown));
         QCOMPARE(label->toolTip(), label->fullText() + u"万円\n"_s + breakdown);
-        const auto* heading = qobject_cast<FixedLabel*>(m_form->control(QString::fromUtf16(field.heading)));
+        const auto* heading = qobject_cast<FixedLabel*>(m_form->control(field.Heading));
         QVERIFY(heading);
         QCOMPARE(label->accessibleName(), heading->text() + u' ' + label->fullText() + u"万円"_s);
         if (shown == label->fullText())

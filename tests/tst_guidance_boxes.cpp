@@ -46,7 +46,7 @@ void CheckBox(QWidget* modal, const GuidanceMessage& message, QMessageBox::Stand
 {
     auto* box = qobject_cast<QMessageBox*>(modal);
     QVERIFY(box);
-    QCOMPARE(box->windowTitle(), message.title);
+    QCOMPARE(box->windowTitle(), message.Title);
     QCOMPARE(box->text(), GuidanceBody(message));
     QCOMPARE(box->textFormat(), Qt::PlainText);
     QCOMPARE(box->icon(), QMessageBox::NoIcon);
@@ -70,7 +70,7 @@ void CheckBox(QWidget* modal, const GuidanceMessage& message, QMessageBox::Stand
     // the loose label showing it, when it has the three blank-separated words
     // Orca wants of one, else as the box's description.
     QCOMPARE(accessible->role(), QAccessible::Dialog);
-    QCOMPARE(accessible->text(QAccessible::Name), message.title);
+    QCOMPARE(accessible->text(QAccessible::Name), message.Title);
     QLabel* label = BodyLabel(box);
     QVERIFY(label);
     QAccessibleInterface* body = QAccessible::queryAccessibleInterface(label);
@@ -119,7 +119,7 @@ QImage LabelImage(QLabel* label) { return label->grab().toImage(); }
 // `separator` instead of CR LF.
 QSize ShowReference(const GuidanceMessage& message, const QString& separator, QImage* image)
 {
-    QMessageBox reference(QMessageBox::NoIcon, message.title, message.lines.join(separator), QMessageBox::Ok);
+    QMessageBox reference(QMessageBox::NoIcon, message.Title, message.Lines.join(separator), QMessageBox::Ok);
     reference.setTextFormat(Qt::PlainText);
     reference.setModal(false);
     reference.show();
@@ -234,7 +234,7 @@ void TestGuidanceBoxes::showsEachLineOnce()
     QVERIFY(!shown.isNull());
     QCOMPARE(shownSize, ShowReference(*message, u"\n"_s, &joinedByLf));
     QVERIFY(shown == joinedByLf);
-    if (message->lines.size() > 1)
+    if (message->Lines.size() > 1)
         QVERIFY(ShowReference(*message, u"\n\n"_s, &doubled).height() > shownSize.height());
 }
 

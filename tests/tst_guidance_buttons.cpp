@@ -89,7 +89,7 @@ ModalAnswer TestGuidanceButtons::Expect(const GuidanceMessage& message, QMessage
     return [&message, answer](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box);
-        QCOMPARE(box->windowTitle(), message.title);
+        QCOMPARE(box->windowTitle(), message.Title);
         QCOMPARE(box->text(), GuidanceBody(message));
         box->button(answer)->click();
     };

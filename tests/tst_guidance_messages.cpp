@@ -18,8 +18,8 @@ QString CodePoint(QChar c) { return u"U+%1"_s.arg(int(c.unicode()), 4, 16, QChar
 QList<int> LinesWhere(const GuidanceMessage& message, bool (*test)(const QString&))
 {
     QList<int> numbers;
-    for (int i = 0; i < message.lines.size(); ++i) {
-        if (test(message.lines[i]))
+    for (int i = 0; i < message.Lines.size(); ++i) {
+        if (test(message.Lines[i]))
             numbers << i + 1;
     }
     return numbers;
@@ -81,9 +81,9 @@ void TestGuidanceMessages::shape()
     QFETCH(const GuidanceMessage*, message);
     QFETCH(int, lineCount);
 
-    QCOMPARE(message->lines.size(), lineCount);
-    for (int i = 0; i < message->lines.size(); ++i) {
-        const QString& line = message->lines[i];
+    QCOMPARE(message->Lines.size(), lineCount);
+    for (int i = 0; i < message->Lines.size(); ++i) {
+        const QString& line = message->Lines[i];
         const bool textLine = i % 2 == 0;
         QVERIFY2(line.isEmpty() != textLine, qPrintable(u"line %1"_s.arg(i + 1)));
         for (QChar c : line) {
@@ -105,7 +105,7 @@ void TestGuidanceMessages::shape()
             QVERIFY2(i > 0 && body[i - 1] == u'\r', qPrintable(u"LF at %1"_s.arg(i)));
     }
     QCOMPARE(body.count(u"\r\n"_s), lineCount - 1);
-    QCOMPARE(body.split(u"\r\n"_s), message->lines);
+    QCOMPARE(body.split(u"\r\n"_s), message->Lines);
     if (lineCount > 1)
         QCOMPARE(body.count(u"\r\n\r\n"_s), lineCount / 2);
 
@@ -158,13 +158,13 @@ void TestGuidanceMessages::blankEnds()
     QCOMPARE(LinesWhere(*message, [](const QString& l) { return !l.isEmpty() && IsBlank(l.back()); }), trailing);
 
     for (int number : leading) {
-        const QString& line = message->lines[number - 1];
+        const QString& line = message->Lines[number - 1];
         QVERIFY(line.startsWith(leadingBlanks));
         if (line.size() > leadingBlanks.size())
             QVERIFY(!IsBlank(line[leadingBlanks.size()]));
     }
     for (int number : trailing) {
-        const QString& line = message->lines[number - 1];
+        const QString& line = message->Lines[number - 1];
         QVERIFY(line.endsWith(trailingBlanks));
         if (line.size() > trailingBlanks.size())
             QVERIFY(!IsBlank(line[line.size() - trailingBlanks.size() - 1]));
@@ -215,7 +215,7 @@ void TestGuidanceMessages::mixedBlanks()
     QFETCH(int, asciiBlanks);
     QFETCH(QString, line);
 
-    const QString& actual = message->lines.value(number - 1);
+    const QString& actual = message->Lines.value(number - 1);
     QCOMPARE(actual.count(u'\u3000'), ideographicSpaces);
     QCOMPARE(actual.count(u' '), asciiBlanks);
     QCOMPARE(actual, line);
@@ -227,7 +227,7 @@ void TestGuidanceMessages::titles()
 {
     QMap<QString, int> uses;
     for (const NamedMessage& m : AllGuidanceMessages) {
-        const QString& title = m.message->title;
+        const QString& title = m.message->Title;
         QVERIFY2(!title.isEmpty(), m.name);
         for (QChar c : title)
             QVERIFY2(!IsBlank(c) && c.category() != QChar::Other_Control, m.name);
@@ -238,19 +238,19 @@ void TestGuidanceMessages::titles()
         if (it.value() > 1)
             shared.insert(it.key(), it.value());
     }
-    QCOMPARE(shared, (QMap<QString, int>{{InquiryYesReply.title, 2}}));
-    QCOMPARE(InquiryNoReply.title, InquiryYesReply.title);
-    QCOMPARE(InquiryYesReply.title, u"お遊びです"_s);
+    QCOMPARE(shared, (QMap<QString, int>{{InquiryYesReply.Title, 2}}));
+    QCOMPARE(InquiryNoReply.Title, InquiryYesReply.Title);
+    QCOMPARE(InquiryYesReply.Title, u"お遊びです"_s);
     // The question is titled like its button; the criminal-case boxes are not.
-    QCOMPARE(InquiryQuestion.title, u"お尋ね"_s);
+    QCOMPARE(InquiryQuestion.Title, u"お尋ね"_s);
     for (const GuidanceMessage& box : CriminalCaseGuidance)
-        QVERIFY(box.title != u"刑事事件"_s);
+        QVERIFY(box.Title != u"刑事事件"_s);
 }
 
 // The one text shown twice in a box; every other text line of it is unique.
 void TestGuidanceMessages::bankruptcyRepeatsItsLine15()
 {
-    const QStringList& lines = BankruptcyGuidance.lines;
+    const QStringList& lines = BankruptcyGuidance.Lines;
     QCOMPARE(lines.value(20), lines.value(14));
     QVERIFY(!lines.value(20).isEmpty());
     QStringList others = lines;
@@ -263,7 +263,7 @@ void TestGuidanceMessages::yesReplyEndsWithABlankLine()
 {
     const QString body = GuidanceBody(InquiryYesReply);
     QVERIFY(body.endsWith(u"冗談です。\r\n\r\n "_s));
-    QCOMPARE(InquiryYesReply.lines.constLast(), u" "_s);
+    QCOMPARE(InquiryYesReply.Lines.constLast(), u" "_s);
 }
 
 QTEST_APPLESS_MAIN(TestGuidanceMessages)

@@ -1,7 +1,9 @@
 // Long text into the amount field by the ways a user brings it: Ctrl+V, the
 // field's context menu, a drop and an input method. Up to the limit it is
-// kept whole; beyond it the edit is refused whole and a box says why. A
-// drop from another program that is refused leaves that program its text.
+// kept whole; beyond it the edit is refused whole and a box says why. So is
+// text that would not be read as it shows: bidirectional controls, several
+// lines or cells. A drop from another program that is refused leaves that
+// program its text.
 #include "form2fixture.h"
 #include "modalhelper.h"
 #include "window/amountfield.h"
@@ -29,6 +31,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 enum class Route { CtrlV, ContextMenu, Drop, InputMethod };
+
+constexpr std::pair<const char*, Route> Routes[] = {
+    {"Ctrl+V", Route::CtrlV},
+    {"context menu", Route::ContextMenu},
+    {"drop", Route::Drop},
+    {"input method", Route::InputMethod},
+};
 
 constexpr int Limit = AmountField::MaximumLength;
 
@@ -77,12 +86,17 @@ private slots:
     void longText();
     void calculationAfterLongPaste_data();
     void calculationAfterLongPaste();
+    void notReadAsShown_data();
+    void notReadAsShown();
+    void separatorsReadAsShown_data();
+    void separatorsReadAsShown();
     void longTextHoldsTheCursorSteadyUntilCleared();
     void dropFromAnotherProgram_data();
     void dropFromAnotherProgram();
 
 private:
     void bring(Route route, const QString& text);
+    void bringAfter(const QString& before, Route route, const QString& text, QStringList& boxes);
     void clickButton(const QString& name);
 
     std::unique_ptr<Form2Fixture> m_form;
@@ -151,6 +165,27 @@ void TestPaste::bring(Route route, const QString& text)
     }
 }
 
+// Brings the text after the field's text, as the route's user would, and
+// answers the boxes that come, keeping their texts.
+void TestPaste::bringAfter(const QString& before, Route route, const QString& text, QStringList& boxes)
+{
+    m_text1->setText(before);
+    m_text1->end(false);
+    m_text1->repaint(); // a drop lands where the user sees the text
+    const auto answer = [&](QWidget* box) {
+        if (auto* messageBox = qobject_cast<QMessageBox*>(box))
+            boxes.append(messageBox->text());
+        PressKey(box, Qt::Key_Return);
+    };
+    const ModalRun run = RunAnsweringModals(
+        [&] {
+            bring(route, text);
+            QCoreApplication::processEvents(); // the box comes once the edit is over
+        },
+        {answer});
+    QVERIFY(!run.forced);
+}
+
 void TestPaste::longText_data()
 {
     QTest::addColumn<Route>("route");
@@ -158,13 +193,7 @@ void TestPaste::longText_data()
     QTest::addColumn<qsizetype>("brought");
     QTest::addColumn<bool>("kept");
 
-    const std::pair<const char*, Route> routes[] = {
-        {"Ctrl+V", Route::CtrlV},
-        {"context menu", Route::ContextMenu},
-        {"drop", Route::Drop},
-        {"input method", Route::InputMethod},
-    };
-    for (const auto& [name, route] : routes) {
+    for (const auto& [name, route] : Routes) {
         const QString amount = u"8000000"_s;
         QTest::addRow("%s: the limit into an empty field", name) << route << QString() << qsizetype(Limit) << true;
         QTest::addRow("%s: filling up to the limit", name) << route << amount << Limit - amount.size() << true;
@@ -183,30 +212,18 @@ void TestPaste::longText()
     QFETCH(qsizetype, brought);
     QFETCH(bool, kept);
 
-    m_text1->setText(before);
-    m_text1->end(false);
-    m_text1->repaint(); // a drop lands where the user sees the text
     const QString text = Digits(brought);
-    QString boxText;
-    const ModalRun run = RunAnsweringModals(
-        [&] {
-            bring(route, text);
-            QCoreApplication::processEvents(); // the box comes once the edit is over
-        },
-        {[&](QWidget* box) {
-            if (auto* messageBox = qobject_cast<QMessageBox*>(box))
-                boxText = messageBox->text();
-            PressKey(box, Qt::Key_Return);
-        }});
-    QVERIFY(!run.forced);
+    QStringList boxes;
+    bringAfter(before, route, text, boxes);
+    if (QTest::currentTestFailed())
+        return;
 
     if (kept) {
-        QCOMPARE(run.opened, 0);
+        QCOMPARE(boxes, QStringList());
         QCOMPARE(m_text1->text().size(), before.size() + text.size());
         QCOMPARE(m_text1->text(), before + text);
     } else {
-        QCOMPARE(run.opened, 1);
-        QCOMPARE(boxText, AmountTooLongMessage);
+        QCOMPARE(boxes, QStringList{AmountTooLongMessage});
         QCOMPARE(m_text1->text(), before);
     }
 }
@@ -231,6 +248,80 @@ void TestPaste::calculationAfterLongPaste()
     clickButton(u"Command1"_s);
     QCOMPARE(m_form->figures(), (QStringList{u"49"_s, u"34.3"_s, u"63.7"_s, u"98"_s, u"68.6"_s, u"127.4"_s}));
     QCOMPARE(m_text1->text(), pasted);
+}
+
+void TestPaste::notReadAsShown_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("brought");
+    QTest::addColumn<QString>("message");
+
+    for (const auto& [name, route] : Routes) {
+        // Shows 8000, reads 8.
+        QTest::addRow("%s: right-to-left override", name)
+            << route << QString() << QString::fromUtf16(u"\u202E0008\u202C") << BidirectionalControlMessage;
+        QTest::addRow("%s: two lines", name) << route << QString() << u"8000000\n3000000"_s << SeveralAmountsMessage;
+    }
+    const auto row = [](const char* name, const QString& before, const QString& brought, const QString& message) {
+        QTest::newRow(name) << Route::CtrlV << before << brought << message;
+    };
+    row("a right-to-left isolate", u"800"_s, QString::fromUtf16(u"\u2067000\u2069"), BidirectionalControlMessage);
+    row("an embedding", QString(), QString::fromUtf16(u"\u202B8000000"), BidirectionalControlMessage);
+    row("two spreadsheet cells", QString(), u"8000000\t3000000"_s, SeveralAmountsMessage);
+    row("a row of cells, line ends", QString(), u"8000000\t3000000\r\n"_s, SeveralAmountsMessage);
+    row("a second line after the field's text", u"8000000"_s, u"\n3000000"_s, SeveralAmountsMessage);
+    row("line separator", QString(), QString::fromUtf16(u"8000000\u20283000000"), SeveralAmountsMessage);
+    row("paragraph separator", QString(), QString::fromUtf16(u"8000000\u20293000000"), SeveralAmountsMessage);
+    row("NUL", QString(), u"8000000"_s + QChar(u'\0') + u"3000000"_s, SeveralAmountsMessage);
+}
+
+// Refused whole with a box, the field's text kept.
+void TestPaste::notReadAsShown()
+{
+    QFETCH(Route, route);
+    QFETCH(QString, before);
+    QFETCH(QString, brought);
+    QFETCH(QString, message);
+
+    QStringList boxes;
+    bringAfter(before, route, brought, boxes);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(boxes, QStringList{message});
+    QCOMPARE(m_text1->text(), before);
+}
+
+void TestPaste::separatorsReadAsShown_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("read"); // the text shown, blanks left out
+
+    QTest::newRow("a copied cell's line end") << u"8000000\n"_s << u"8000000"_s;
+    QTest::newRow("a copied cell's CR LF") << u"8000000\r\n"_s << u"8000000"_s;
+    QTest::newRow("a tab after") << u"8000000\t"_s << u"8000000"_s;
+    QTest::newRow("line separator after") << QString::fromUtf16(u"8000000\u2028") << u"8000000"_s;
+    QTest::newRow("paragraph separator before") << QString::fromUtf16(u"\u20298000000") << u"8000000"_s;
+    QTest::newRow("NUL before") << QChar(u'\0') + u"8000000"_s << u"8000000"_s;
+}
+
+// One amount with separators is taken, and the field shows each separator
+// as the blank the reading takes it for: the figures are those of what shows,
+// 8,000,000.
+void TestPaste::separatorsReadAsShown()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, read);
+
+    m_text1->selectAll();
+    bring(Route::CtrlV, pasted);
+    QCOMPARE(m_text1->text(), pasted);
+    QString shown = m_text1->displayText();
+    shown.removeIf([](QChar c) { return c.isSpace(); });
+    QCOMPARE(shown, read);
+
+    clickButton(u"Command1"_s);
+    QCOMPARE(m_form->figures(), (QStringList{u"49"_s, u"34.3"_s, u"63.7"_s, u"98"_s, u"68.6"_s, u"127.4"_s}));
 }
 
 // The blink repaints the whole text, so a long one holds the cursor steady;

@@ -117,9 +117,9 @@ private:
     {
         QStringList names;
         for (const Control& control : WindowControls()) {
-            const QRect area = pixels(Twips(control.left, control.top, control.width, control.height));
+            const QRect area = pixels(Twips(control.Left, control.Top, control.Width, control.Height));
             if (std::any_of(points.begin(), points.end(), [&](QPoint p) { return area.contains(p); }))
-                names << control.name;
+                names << control.Name;
         }
         return names;
     }

@@ -1,18 +1,22 @@
 // The result as it leaves the window: the window's context menu and what it
 // offers when, the copied figure, the fields' tooltips and the breakdown box.
-#include "calc/breakdown.h"
 #include "form2fixture.h"
 #include "modalhelper.h"
 #include "window/resultmenu.h"
+#include "words/breakdown.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -37,9 +41,15 @@ private slots:
     void tooltips_data();
     void tooltips();
     void breakdownBox();
+    void keyboardMenu_data();
+    void keyboardMenu();
+    void copyEachFigureByKeyboard();
+    void breakdownReadByLine();
 
 private:
     void bringTo(State state);
+    void openByKey(QWidget* focused, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    QMenu* menuByKeyOn(const QString& button);
 
     std::unique_ptr<Form2Fixture> m_form;
 };
@@ -81,6 +91,32 @@ void TestResultMenu::bringTo(State state)
     }
 }
 
+// The Menu key reaches a widget as the X platform turns it into a request at
+// the focus; Shift+F10 as a key through the window.
+void TestResultMenu::openByKey(QWidget* focused, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Menu) {
+        const QPoint at = focused->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at), modifiers);
+        QApplication::sendEvent(focused, &request);
+    } else {
+        QTest::keyClick(m_form->window.windowHandle(), key, modifiers);
+    }
+}
+
+// The menu the Menu key opens on the button; null when none shows.
+QMenu* TestResultMenu::menuByKeyOn(const QString& button)
+{
+    QWidget* focused = m_form->control(button);
+    focused->setFocus();
+    if (!QTest::qWaitFor([&] { return focused->hasFocus(); }))
+        return nullptr;
+    openByKey(focused, Qt::Key_Menu);
+    QMenu* menu = nullptr;
+    return QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }) ? menu
+                                                                                                             : nullptr;
+}
+
 void TestResultMenu::offered_data()
 {
     QTest::addColumn<State>("state");
@@ -88,15 +124,16 @@ void TestResultMenu::offered_data()
     // この金額をコピー, 結果をコピー, 計算の内訳
     QTest::addColumn<QList<bool>>("enabled");
 
+    // On a figure, この金額をコピー copies that figure; elsewhere it is the
+    // submenu of all six.
     const QList<bool> nothing{false, false, false};
-    const QList<bool> theResult{false, true, true};
     const QList<bool> everything{true, true, true};
     QTest::newRow("fresh, on a figure") << State::Fresh << u"Label11"_s << nothing;
     QTest::newRow("fresh, on a text") << State::Fresh << u"Label22"_s << nothing;
     QTest::newRow("calculated, on a figure") << State::Calculated << u"Label11"_s << everything;
-    QTest::newRow("calculated, on its heading") << State::Calculated << u"Label9"_s << theResult;
-    QTest::newRow("calculated, on a button") << State::Calculated << u"Command14"_s << theResult;
-    QTest::newRow("calculated, on the headline") << State::Calculated << u"Label1"_s << theResult;
+    QTest::newRow("calculated, on its heading") << State::Calculated << u"Label9"_s << everything;
+    QTest::newRow("calculated, on a button") << State::Calculated << u"Command14"_s << everything;
+    QTest::newRow("calculated, on the headline") << State::Calculated << u"Label1"_s << everything;
     QTest::newRow("cleared, on a figure") << State::Cleared << u"Label16"_s << nothing;
     QTest::newRow("refused, on a figure") << State::Refused << u"Label5"_s << nothing;
     QTest::newRow("refused, on a text") << State::Refused << u"Label22"_s << nothing;
@@ -122,8 +159,13 @@ void TestResultMenu::offered()
                           Form2Fixture::menuItem(menu, CopyResultText)->isEnabled(),
                           Form2Fixture::menuItem(menu, BreakdownTitle)->isEnabled()}),
              enabled);
-    // Ctrl+C, the copy item's keys, is offered when the item is.
-    QCOMPARE(Form2Fixture::menuItem(menu, CopyResultText)->shortcut(), QKeySequence(QKeySequence::Copy));
+    // Ctrl+C, the copy item's keys, is offered when the item is, and named
+    // with it, where screen readers look.
+    QAction* copyResult = Form2Fixture::menuItem(menu, CopyResultText);
+    QCOMPARE(QAccessible::queryAccessibleInterface(menu)
+                 ->child(int(menu->actions().indexOf(copyResult)))
+                 ->text(QAccessible::Name),
+             CopyResultText + u'\t' + QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
     menu->close();
     QTest::keyClick(m_form->text1(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text() != u"before"_s, enabled[1]);
@@ -234,6 +276,114 @@ void TestResultMenu::breakdownBox()
              "消費税10%加算\n"_s);
     QCOMPARE(shown.count(u'\n'), 10); // the six breakdowns follow
     QCOMPARE(QApplication::clipboard()->text(), shown);
+}
+
+// The keys that open a context menu, where the focus is: the menu comes with
+// its first enabled item current, and over the amount field the result's
+// items follow the edit menu.
+void TestResultMenu::keyboardMenu_data()
+{
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    const int menuKey = Qt::Key_Menu;
+    const int f10 = Qt::Key_F10;
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers shift(Qt::ShiftModifier);
+    QTest::newRow("Menu key on 計算する") << State::Calculated << u"Command1"_s << menuKey << none;
+    QTest::newRow("Shift+F10 on 計算する") << State::Calculated << u"Command1"_s << f10 << shift;
+    QTest::newRow("Menu key, no result yet") << State::Fresh << u"Command1"_s << menuKey << none;
+    QTest::newRow("Menu key in the amount field") << State::Calculated << u"Text1"_s << menuKey << none;
+    QTest::newRow("Shift+F10 in the amount field") << State::Calculated << u"Text1"_s << f10 << shift;
+}
+
+void TestResultMenu::keyboardMenu()
+{
+    QFETCH(State, state);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    bringTo(state);
+    QWidget* focused = m_form->control(focus);
+    focused->setFocus();
+    QTRY_VERIFY(focused->hasFocus());
+
+    openByKey(focused, Qt::Key(key), modifiers);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+    QAction* copyResult = Form2Fixture::menuItem(menu, CopyResultText);
+    QVERIFY(copyResult);
+    QCOMPARE(copyResult->isEnabled(), state == State::Calculated);
+    // Its first enabled item is current; with none enabled, its first.
+    const QList<QAction*> items = menu->actions();
+    const auto first
+        = std::find_if(items.begin(), items.end(), [](QAction* a) { return a->isEnabled() && !a->isSeparator(); });
+    QCOMPARE(menu->activeAction(), first != items.end() ? *first : items.first());
+    if (focus == u"Text1"_s) // the edit menu, then the result's items
+        QVERIFY(items.indexOf(copyResult) > items.indexOf(first != items.end() ? *first : items.first()));
+    else if (state == State::Calculated)
+        QCOMPARE(menu->activeAction(), copyResult);
+    menu->close();
+}
+
+// この金額をコピー's submenu names each figure by heading and value, and the
+// keyboard copies any one of them.
+void TestResultMenu::copyEachFigureByKeyboard()
+{
+    m_form->calculate(u"8000000"_s, u"Command15"_s);
+    QMenu* menu = menuByKeyOn(u"Command15"_s);
+    QVERIFY(menu);
+    QAction* figures = Form2Fixture::menuItem(menu, CopyFigureText);
+    QVERIFY(figures && figures->menu());
+    QStringList names;
+    for (QAction* item : figures->menu()->actions())
+        names << item->text();
+    QCOMPARE(names,
+             (QStringList{u"標準着手金額 53.9万円"_s, u"最低着手金額 37.73万円"_s, u"最高着手金額 70.07万円"_s,
+                          u"標準報酬金額 107.8万円"_s, u"最低報酬金額 75.46万円"_s, u"最高報酬金額 140.14万円"_s}));
+
+    // Down to the submenu, right into it, down to the fourth figure, Return.
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), figures);
+    QTest::keyClick(menu, Qt::Key_Right);
+    QTRY_VERIFY(QApplication::activePopupWidget() == figures->menu());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(figures->menu(), Qt::Key_Down);
+    QCOMPARE(figures->menu()->activeAction()->text(), u"標準報酬金額 107.8万円"_s);
+    QTest::keyClick(figures->menu(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::clipboard()->text(), u"107.8"_s);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+// The breakdown box has a caret: Down moves it line by line, as a screen
+// reader follows it.
+void TestResultMenu::breakdownReadByLine()
+{
+    m_form->calculate(u"8000000"_s);
+    QMenu* menu = menuByKeyOn(u"Command1"_s);
+    QVERIFY(menu);
+
+    QStringList lines;
+    const ModalRun run = RunAnsweringModals(
+        [&] {
+            // 計算の内訳 is the last item: Up from the first wraps to it.
+            QTest::keyClick(menu, Qt::Key_Up);
+            QTest::keyClick(menu, Qt::Key_Return);
+        },
+        {[&](QWidget* box) {
+            auto* text = box->findChild<QPlainTextEdit*>(u"breakdown"_s);
+            QVERIFY(text && text->hasFocus());
+            for (int i = 0; i < 3; ++i) {
+                QTest::keyClick(text, Qt::Key_Down);
+                lines << text->textCursor().block().text();
+            }
+            PressKey(box, Qt::Key_Escape);
+        }});
+    QCOMPARE(run.opened, 1);
+    QCOMPARE(lines,
+             (QStringList{u"読み取った金額: 8,000,000円"_s, u"段階: 300万円以上3,000万円未満"_s, u"消費税なし"_s}));
 }
 
 QTEST_MAIN(TestResultMenu)

@@ -3,6 +3,7 @@
 // from Qt's translation or, where it is not installed, the program's own.
 #include "form2fixture.h"
 #include "modalhelper.h"
+#include "window/resultmenu.h"
 #include "window/translation.h"
 
 #include <QAbstractButton>
@@ -84,16 +85,21 @@ void TestToolkitTexts::questionButtons()
     QCOMPARE(texts, (QStringList{u"はい(&Y)"_s, u"いいえ(&N)"_s}));
 }
 
-// The menu a right click on the amount field opens.
+// The menu a right click on the amount field opens: the toolkit's edit
+// items, then after a separator the result's.
 void TestToolkitTexts::amountFieldEditMenu()
 {
     const Form2Fixture form;
     QMenu* menu = form.openAmountFieldMenu();
     QVERIFY(menu);
     QStringList texts;
-    for (const QAction* action : menu->actions())
+    for (const QAction* action : menu->actions()) {
+        const QString text = action->text().section(u'\t', 0, 0);
+        if (text == CopyResultText)
+            break;
         if (!action->isSeparator())
-            texts << action->text().section(u'\t', 0, 0);
+            texts << text;
+    }
     menu->close();
     QCOMPARE(texts, (QStringList{u"元に戻す(&U)"_s, u"やり直す(&R)"_s, u"切り取り(&T)"_s, u"コピー(&C)"_s,
                                  u"貼り付け(&P)"_s, u"削除"_s, u"すべてを選択"_s}));

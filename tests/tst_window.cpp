@@ -68,30 +68,30 @@ void TestWindow::controlMatchesTable_data()
     QTest::addColumn<int>("index");
     const QList<Control>& controls = WindowControls();
     for (int i = 0; i < controls.size(); ++i)
-        QTest::newRow(controls[i].name.toUtf8()) << i;
+        QTest::newRow(controls[i].Name.toUtf8()) << i;
 }
 
 void TestWindow::controlMatchesTable()
 {
     QFETCH(int, index);
     const Control& control = WindowControls()[index];
-    QWidget* widget = m_form->control(control.name);
+    QWidget* widget = m_form->control(control.Name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), m_window);
     QVERIFY(widget->isVisible());
 
     const QFontInfo font(widget->font());
-    QCOMPARE(font.pixelSize(), qRound(control.font.points * 4 / 3));
-    QCOMPARE(font.bold(), control.font.bold);
-    QCOMPARE(font.italic(), control.font.italic);
+    QCOMPARE(font.pixelSize(), qRound(control.Font.Points * 4 / 3));
+    QCOMPARE(font.bold(), control.Font.Bold);
+    QCOMPARE(font.italic(), control.Font.Italic);
     QVERIFY(!widget->font().underline());
     QVERIFY(!widget->font().strikeOut());
 
-    switch (control.kind) {
+    switch (control.Kind) {
     case ControlKind::Button: {
         auto* button = qobject_cast<WrappingButton*>(widget);
         QVERIFY(button);
-        QCOMPARE(button->text(), control.text);
+        QCOMPARE(button->text(), control.Text);
         QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
         QVERIFY(button->isEnabled());
         break;
@@ -111,16 +111,16 @@ void TestWindow::controlMatchesTable()
     case ControlKind::Label: {
         auto* label = qobject_cast<FixedLabel*>(widget);
         QVERIFY(label);
-        QCOMPARE(label->text(), control.text);
-        QCOMPARE(label->hasSunkenBorder(), control.sunkenBorder);
-        QCOMPARE(label->alignment(), control.alignment);
+        QCOMPARE(label->text(), control.Text);
+        QCOMPARE(label->hasSunkenBorder(), control.SunkenBorder);
+        QCOMPARE(label->alignment(), control.Alignment);
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
         const QColor standardText = m_window->palette().color(QPalette::ButtonText);
         const QColor standardFace = m_window->palette().color(QPalette::Button);
         QCOMPARE(label->palette().color(label->foregroundRole()),
-                 control.textColour.isValid() ? control.textColour : standardText);
+                 control.TextColour.isValid() ? control.TextColour : standardText);
         QCOMPARE(label->palette().color(label->backgroundRole()),
-                 control.background.isValid() ? control.background : standardFace);
+                 control.Background.isValid() ? control.Background : standardFace);
         break;
     }
     }
@@ -384,8 +384,8 @@ void TestWindow::longPasteIsKeptWhole()
 void TestWindow::onlyTheSeller_blockHoldsLineBreaks()
 {
     for (const Control& control : WindowControls()) {
-        const bool breaks = control.text.contains(u'\r') || control.text.contains(u'\n');
-        QCOMPARE(breaks, control.name == u"Label38"_s);
+        const bool breaks = control.Text.contains(u'\r') || control.Text.contains(u'\n');
+        QCOMPARE(breaks, control.Name == u"Label38"_s);
     }
     const QString seller = m_form->control<FixedLabel>(u"Label38"_s)->text();
     QCOMPARE(seller.count(u"\r\n"_s), 4);

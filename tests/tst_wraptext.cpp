@@ -23,7 +23,7 @@ QStringList Lines(const QString& text, const QFontMetricsF& metrics, qreal width
 {
     QStringList lines;
     for (const TextLine& line : WrapText(text, metrics, width))
-        lines.append(text.mid(line.start, line.length));
+        lines.append(text.mid(line.Start, line.Length));
     return lines;
 }
 
@@ -32,7 +32,7 @@ QStringList Lines(const QString& text, const QFontMetricsF& metrics, qreal width
 const Control& ControlNamed(QStringView name)
 {
     for (const Control& control : WindowControls())
-        if (control.name == name)
+        if (control.Name == name)
             return control;
     qFatal("no control %s", qPrintable(name.toString()));
 }
@@ -95,33 +95,33 @@ void TestWrapText::designTextsBreakWhereIntended()
 {
     for (const QString& name : {u"Label22"_s, u"Label1"_s, u"Label23"_s}) {
         const Control& control = ControlNamed(name);
-        const QFontMetricsF metrics(JapaneseFont(qRound(control.font.points * 4 / 3), control.font.bold));
-        const QList<TextLine> lines = WrapText(control.text, metrics, control.width / TwipsPerPixel);
+        const QFontMetricsF metrics(JapaneseFont(qRound(control.Font.Points * 4 / 3), control.Font.Bold));
+        const QList<TextLine> lines = WrapText(control.Text, metrics, control.Width / TwipsPerPixel);
         QVERIFY2(lines.size() >= 2, qPrintable(name));
         // Every character is on exactly one line, in order.
         qsizetype next = 0;
         for (const TextLine& line : lines) {
-            QCOMPARE(line.start, next);
-            next = line.start + line.length;
+            QCOMPARE(line.Start, next);
+            next = line.Start + line.Length;
         }
-        QCOMPARE(next, control.text.size());
+        QCOMPARE(next, control.Text.size());
     }
 
     // Label22: the second sentence begins a line of its own, below the first.
     const Control& label22 = ControlNamed(u"Label22");
     const QFontMetricsF metrics22(JapaneseFont(16, true));
-    const QList<TextLine> lines22 = WrapText(label22.text, metrics22, 505);
-    const qsizetype second = label22.text.indexOf(u"従って"_s);
-    const qsizetype firstEnd = label22.text.indexOf(u"。"_s);
+    const QList<TextLine> lines22 = WrapText(label22.Text, metrics22, 505);
+    const qsizetype second = label22.Text.indexOf(u"従って"_s);
+    const qsizetype firstEnd = label22.Text.indexOf(u"。"_s);
     auto lineOf = [&](qsizetype index) {
         for (qsizetype i = 0; i < lines22.size(); ++i)
-            if (index >= lines22[i].start && index < lines22[i].start + lines22[i].length)
+            if (index >= lines22[i].Start && index < lines22[i].Start + lines22[i].Length)
                 return i;
         return qsizetype(-1);
     };
     QVERIFY(lineOf(second) > lineOf(firstEnd));
     // The run of spaces before it ends where a line ends: nothing visible precedes it on its line.
-    const QString before = label22.text.mid(lines22[lineOf(second)].start, second - lines22[lineOf(second)].start);
+    const QString before = label22.Text.mid(lines22[lineOf(second)].Start, second - lines22[lineOf(second)].Start);
     QVERIFY2(before.trimmed().isEmpty(), qPrintable(before));
 }
 

@@ -2,6 +2,7 @@
 
 #include "window/amountfield.h"
 #include "window/fixedlabel.h"
+#include "window/form2.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -140,6 +141,40 @@ private:
     AmountField* field() const { return static_cast<AmountField*>(widget()); }
 };
 
+// The window as screen readers see it: its controls, less the unit labels
+// that are heard with their figures («標準着手金額 49万円», not «… 万円 万円»).
+class Form2Accessible : public QAccessibleWidget
+{
+public:
+    explicit Form2Accessible(QWidget* window)
+        : QAccessibleWidget(window, QAccessible::Window)
+    { }
+
+    int childCount() const override { return int(heard().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QObject*> children = heard();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(heard().indexOf(child->object())) : -1;
+    }
+
+private:
+    QList<QObject*> heard() const
+    {
+        QList<QObject*> result;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* child = QAccessibleWidget::child(i);
+            auto* label = child ? qobject_cast<FixedLabel*>(child->object()) : nullptr;
+            if (child && !(label && label->isHeardWithValue()))
+                result.append(child->object());
+        }
+        return result;
+    }
+};
+
 // An object only screen readers see: shown, it is a notification they speak
 // at once wherever the focus is. It draws nothing and takes no room.
 class Announcer : public QWidget
@@ -162,13 +197,14 @@ QAccessibleInterface* WindowAccessible(const QString& className, QObject* object
     if (!object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String("Form2"))
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == QLatin1String("FixedLabel"))
+    const auto is = [&className](const QMetaObject& type) { return className == QLatin1String(type.className()); };
+    if (is(Form2::staticMetaObject))
+        return new Form2Accessible(widget);
+    if (is(FixedLabel::staticMetaObject))
         return new LabelAccessible(static_cast<FixedLabel*>(widget));
-    if (className == QLatin1String("AmountField"))
+    if (is(AmountField::staticMetaObject))
         return new AmountFieldAccessible(static_cast<AmountField*>(widget));
-    if (className == QLatin1String("Announcer"))
+    if (is(Announcer::staticMetaObject))
         return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "window/controls.h"
 
 #include "window/form2.h"
+#include "words/words.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,8 +11,8 @@ const QStringList DesignFontSubstitutes = {
 };
 
 const QString WindowTitle = u"旧弁護士報酬基準　第16条　着手金・報酬金の計算"_s;
-const QString AmountFieldName = u"経済的利益の金額"_s;
-const QString FigureUnitText = u"万円"_s;
+const QString AmountFieldName = QString::fromUtf8(AmountHeading);
+const QString FigureUnitText = QString::fromUtf8(FigureUnitWord);
 
 namespace {
 
@@ -34,9 +35,9 @@ Control Button(const QString& name, int left, int top, int width, int height, Co
                ClickHandler click)
 {
     Control button{name, ControlKind::Button, left, top, width, height, font};
-    button.alignment = Qt::AlignCenter;
-    button.text = caption;
-    button.click = click;
+    button.Alignment = Qt::AlignCenter;
+    button.Text = caption;
+    button.Click = click;
     return button;
 }
 
@@ -44,31 +45,42 @@ Control Label(const QString& name, int left, int top, int width, int height, Con
               QColor textColour = {}, QColor background = {})
 {
     Control label{name, ControlKind::Label, left, top, width, height, font, textColour, background};
-    label.text = text;
+    label.Text = text;
     return label;
 }
 
-Control Figure(const FigureField& field, int left, int top, int width, int height)
+Control Figure(FigureKey key, const QString& name, int left, int top, int width, int height)
 {
-    Control figure{QString::fromUtf16(field.name), ControlKind::Label, left, top, width, height, Bold(12)};
-    figure.sunkenBorder = true;
-    figure.alignment = Qt::AlignRight;
-    figure.text = u"０"_s;
+    Control figure{name, ControlKind::Label, left, top, width, height, Bold(12)};
+    figure.SunkenBorder = true;
+    figure.Alignment = Qt::AlignRight;
+    figure.Text = u"０"_s;
+    figure.Shows = key;
     return figure;
+}
+
+Control Heading(FigureKey key, const QString& name, int left, int top, int width, int height, ControlFont font,
+                QColor textColour = {})
+{
+    Control heading = Label(name, left, top, width, height, font, QString::fromUtf8(FigureHeading(key)), textColour);
+    heading.Heads = key;
+    return heading;
 }
 
 Control Input(const QString& name, int left, int top, int width, int height, ControlFont font, const QString& text)
 {
     Control input{name, ControlKind::Input, left, top, width, height, font};
-    input.sunkenBorder = true;
-    input.alignment = Qt::AlignRight;
-    input.text = text;
+    input.SunkenBorder = true;
+    input.Alignment = Qt::AlignRight;
+    input.Text = text;
     return input;
 }
 
-Control Unit(const QString& name, int left, int top, int width, int height)
+Control Unit(FigureKey key, const QString& name, int left, int top, int width, int height)
 {
-    return Label(name, left, top, width, height, Bold(12), FigureUnitText);
+    Control unit = Label(name, left, top, width, height, Bold(12), FigureUnitText);
+    unit.UnitOf = key;
+    return unit;
 }
 
 QList<Control> MakeControls()
@@ -96,27 +108,27 @@ QList<Control> MakeControls()
         // The amount, its heading and unit
         Input(u"Text1"_s, 2640, 840, 3495, 630, Regular(24), u"0"_s),
         Label(u"Label27"_s, 120, 960, 2415, 375, BoldItalic(12), u"経済的利益の金額→"_s),
-        Label(u"Label2"_s, 6360, 1320, 855, 375, Bold(14.25), u"円"_s),
+        Label(u"Label2"_s, 6360, 1320, 855, 375, Bold(14.25), QString::fromUtf8(YenWord)),
 
         // The six figures, their headings and units
-        Figure(FigureFields[0], 840, 2640, 2295, 495),
-        Label(u"Label3"_s, 840, 2040, 1935, 375, Bold(14.25), u"標準着手金額"_s, Navy),
-        Unit(u"円"_s, 3480, 2880, 855, 255),
-        Figure(FigureFields[3], 5040, 2640, 1935, 495),
-        Label(u"Label4"_s, 5040, 2040, 1935, 375, Bold(14.25), u"標準報酬金額"_s, Navy),
-        Unit(u"Label7"_s, 7440, 3000, 735, 255),
-        Figure(FigureFields[1], 840, 4200, 2295, 375),
-        Label(u"Label9"_s, 840, 3600, 2055, 375, Bold(12), u"最低着手金額"_s),
-        Unit(u"Label17"_s, 3360, 4320, 735, 255),
-        Figure(FigureFields[4], 5040, 4200, 1935, 375),
-        Label(u"Label10"_s, 5040, 3600, 1935, 375, Bold(12), u"最低報酬金額"_s),
-        Unit(u"Label18"_s, 7440, 4320, 615, 375),
-        Figure(FigureFields[2], 840, 5640, 2295, 375),
-        Label(u"Label13"_s, 840, 4920, 1935, 375, Bold(12), u"最高着手金額"_s),
-        Unit(u"Label19"_s, 3480, 5640, 975, 375),
-        Figure(FigureFields[5], 5040, 5640, 1935, 495),
-        Label(u"Label14"_s, 5040, 4920, 1815, 255, Bold(12), u"最高報酬金額"_s),
-        Unit(u"Label21"_s, 7320, 5760, 735, 375),
+        Figure(FigureKey::StandardRetainer, u"Label5"_s, 840, 2640, 2295, 495),
+        Heading(FigureKey::StandardRetainer, u"Label3"_s, 840, 2040, 1935, 375, Bold(14.25), Navy),
+        Unit(FigureKey::StandardRetainer, u"円"_s, 3480, 2880, 855, 255),
+        Figure(FigureKey::StandardSuccessFee, u"Label6"_s, 5040, 2640, 1935, 495),
+        Heading(FigureKey::StandardSuccessFee, u"Label4"_s, 5040, 2040, 1935, 375, Bold(14.25), Navy),
+        Unit(FigureKey::StandardSuccessFee, u"Label7"_s, 7440, 3000, 735, 255),
+        Figure(FigureKey::MinimumRetainer, u"Label11"_s, 840, 4200, 2295, 375),
+        Heading(FigureKey::MinimumRetainer, u"Label9"_s, 840, 3600, 2055, 375, Bold(12)),
+        Unit(FigureKey::MinimumRetainer, u"Label17"_s, 3360, 4320, 735, 255),
+        Figure(FigureKey::MinimumSuccessFee, u"Label12"_s, 5040, 4200, 1935, 375),
+        Heading(FigureKey::MinimumSuccessFee, u"Label10"_s, 5040, 3600, 1935, 375, Bold(12)),
+        Unit(FigureKey::MinimumSuccessFee, u"Label18"_s, 7440, 4320, 615, 375),
+        Figure(FigureKey::MaximumRetainer, u"Label15"_s, 840, 5640, 2295, 375),
+        Heading(FigureKey::MaximumRetainer, u"Label13"_s, 840, 4920, 1935, 375, Bold(12)),
+        Unit(FigureKey::MaximumRetainer, u"Label19"_s, 3480, 5640, 975, 375),
+        Figure(FigureKey::MaximumSuccessFee, u"Label16"_s, 5040, 5640, 1935, 495),
+        Heading(FigureKey::MaximumSuccessFee, u"Label14"_s, 5040, 4920, 1815, 255, Bold(12)),
+        Unit(FigureKey::MaximumSuccessFee, u"Label21"_s, 7320, 5760, 735, 375),
 
         // Headline, hints, notes and blocks
         Label(u"Label1"_s, 0, 120, 11055, 10935, Bold(12),
@@ -169,6 +181,23 @@ const QList<Control>& WindowControls()
 {
     static const QList<Control> controls = MakeControls();
     return controls;
+}
+
+const std::array<FigureField, FigureCount>& FigureFields()
+{
+    static const std::array<FigureField, FigureCount> fields = [] {
+        std::array<FigureField, FigureCount> found{};
+        for (std::size_t i = 0; i < FigureCount; ++i)
+            found[i].Member = FigureTable[i].Member;
+        for (const Control& control : WindowControls()) {
+            if (control.Shows)
+                found.at(FigureIndex(*control.Shows)).Name = control.Name;
+            if (control.Heads)
+                found.at(FigureIndex(*control.Heads)).Heading = control.Name;
+        }
+        return found;
+    }();
+    return fields;
 }
 
 const QStringList& LabelStackTopToBottom()

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "calc/fees.h"
+#include "calc/figuretable.h"
 
 #include <QColor>
 #include <QList>
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class Form2;
 
@@ -16,43 +17,38 @@ using ClickHandler = void (Form2::*)();
 enum class ControlKind { Button, Input, Label };
 
 struct ControlFont {
-    double points;
-    bool bold;
-    bool italic;
+    double Points;
+    bool Bold;
+    bool Italic;
 };
 
 // One control of the main window, as designed: place and size in twips
 // (15 twips to the pixel at 96 DPI), font in points, colours where they are
 // not the platform's standard ones.
 struct Control {
-    QString name;
-    ControlKind kind;
-    int left, top, width, height;
-    ControlFont font;
-    QColor textColour = {}; // invalid: the standard colour
-    QColor background = {}; // invalid: the standard colour
-    bool sunkenBorder = false;
-    Qt::Alignment alignment = Qt::AlignLeft;
-    QString text = {};
-    ClickHandler click = nullptr; // buttons only
+    QString Name;
+    ControlKind Kind;
+    int Left, Top, Width, Height;
+    ControlFont Font;
+    QColor TextColour = {}; // invalid: the standard colour
+    QColor Background = {}; // invalid: the standard colour
+    bool SunkenBorder = false;
+    Qt::Alignment Alignment = Qt::AlignLeft;
+    QString Text = {};
+    ClickHandler Click = nullptr; // buttons only
+    std::optional<FigureKey> Shows = {}; // a figure field: the figure it shows
+    std::optional<FigureKey> Heads = {}; // a figure's heading: the figure it heads
+    std::optional<FigureKey> UnitOf = {}; // a figure's unit label: the figure it follows
 };
 
-// Each figure of a calculation with the field that shows it and the label
-// that heads it, in the order CalculateFees computes the figures and the
-// window shows them.
+// Each figure's field and the label that heads it, in the order of
+// FigureTable, as the rows of WindowControls() mark them.
 struct FigureField {
-    const char16_t* name;
-    double FeeFigures::* figure;
-    const char16_t* heading;
+    QString Name;
+    QString Heading;
+    double FeeFigures::* Member;
 };
-inline constexpr std::array<FigureField, 6> FigureFields{{
-    {u"Label5", &FeeFigures::StandardRetainer, u"Label3"},
-    {u"Label11", &FeeFigures::MinimumRetainer, u"Label9"},
-    {u"Label15", &FeeFigures::MaximumRetainer, u"Label13"},
-    {u"Label6", &FeeFigures::StandardSuccessFee, u"Label4"},
-    {u"Label12", &FeeFigures::MinimumSuccessFee, u"Label10"},
-    {u"Label16", &FeeFigures::MaximumSuccessFee, u"Label14"},
-}};
+const std::array<FigureField, FigureCount>& FigureFields();
 
 // The unit every figure is in, as the window writes it.
 extern const QString FigureUnitText;

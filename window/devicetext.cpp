@@ -114,7 +114,7 @@ QStringList BrokenLines(const QString& text, const QFontMetricsF& metrics, qreal
 {
     QStringList lines;
     for (const TextLine& line : WrapText(text, metrics, width)) {
-        qsizetype begin = line.start, end = line.start + line.length;
+        qsizetype begin = line.Start, end = line.Start + line.Length;
         if (blanks == ShapedText::Blanks::Trimmed) {
             while (begin < end && IsBlank(text[begin]))
                 ++begin;
@@ -219,8 +219,8 @@ ShapedText::Lines ShapedText::lines(const QString& text, const QFont& font, qrea
     if (text == m_text && font == m_font && width == m_width && scale == m_scale && blanks == m_blanks)
         return m_lines;
     Lines shaped{ShapingFont(font, text), {}};
-    for (const QString& line : BrokenLines(text, QFontMetricsF(shaped.font, device), width, blanks))
-        shaped.lines.append(ShapedLine(line, shaped.font, scale, device));
+    for (const QString& line : BrokenLines(text, QFontMetricsF(shaped.Font, device), width, blanks))
+        shaped.Lines.append(ShapedLine(line, shaped.Font, scale, device));
     if (scale == device->devicePixelRatioF()) {
         m_text = text;
         m_font = font;

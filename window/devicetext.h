@@ -55,8 +55,8 @@ public:
     enum class Blanks { Kept, Trimmed }; // at each line's ends
 
     struct Lines {
-        QFont font; // the font they were broken and shaped in (ShapingFont)
-        QList<ShapedLine> lines;
+        QFont Font; // the font they were broken and shaped in (ShapingFont)
+        QList<ShapedLine> Lines;
     };
 
     Lines lines(const QString& text, const QFont& font, qreal width, qreal scale, QPaintDevice* device,

@@ -45,11 +45,12 @@ void FixedLabel::setAlignment(Qt::Alignment alignment)
     update();
 }
 
-void FixedLabel::setValueHeading(FixedLabel* heading, const QString& unit)
+void FixedLabel::setValueHeading(FixedLabel* heading, FixedLabel* unit)
 {
     m_heading = heading;
     m_unit = unit;
     heading->m_labelFor = this;
+    unit->m_unitOf = this;
     updateAccessibleText();
 }
 
@@ -60,7 +61,7 @@ void FixedLabel::updateAccessibleText()
     else if (m_fullText.isEmpty())
         setAccessibleName(m_heading->text() + u' ' + NotCalculatedText);
     else
-        setAccessibleName(m_heading->text() + u' ' + m_fullText + m_unit);
+        setAccessibleName(m_heading->text() + u' ' + m_fullText + m_unit->text());
 }
 
 QRect FixedLabel::textRect() const
@@ -99,9 +100,9 @@ void FixedLabel::paintEvent(QPaintEvent*)
     painter.setClipRect(area);
     painter.setPen(palette().color(foregroundRole()));
     const ShapedText::Lines shaped = m_shaped.lines(m_text, font(), area.width(), DeviceScale(painter), this);
-    const QFontMetricsF metrics(shaped.font, this);
+    const QFontMetricsF metrics(shaped.Font, this);
     qreal baseline = area.top() + metrics.ascent();
-    for (const ShapedLine& line : shaped.lines) {
+    for (const ShapedLine& line : shaped.Lines) {
         qreal x = area.left();
         if (m_alignment & Qt::AlignRight)
             x = area.right() + 1 - line.width();

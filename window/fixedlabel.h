@@ -31,10 +31,12 @@ public:
 
     // Screen readers hear the text itself, unless the label is a value
     // field under a heading: then they hear the heading, the full value and
-    // its unit («標準着手金額 49万円»), or that nothing is calculated.
-    void setValueHeading(FixedLabel* heading, const QString& unit);
+    // the text of its unit label («標準着手金額 49万円»), or that nothing is
+    // calculated. The unit label, heard with the value, is not heard again.
+    void setValueHeading(FixedLabel* heading, FixedLabel* unit);
     FixedLabel* labelledBy() const { return m_heading; }
     FixedLabel* labelFor() const { return m_labelFor; }
+    bool isHeardWithValue() const { return m_unitOf != nullptr; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -47,7 +49,8 @@ private:
     QString m_fullText;
     FixedLabel* m_heading = nullptr;
     FixedLabel* m_labelFor = nullptr;
-    QString m_unit;
+    FixedLabel* m_unit = nullptr;
+    FixedLabel* m_unitOf = nullptr;
     bool m_sunken = false;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     ShapedText m_shaped;

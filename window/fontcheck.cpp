@@ -1,9 +1,10 @@
 #include "window/fontcheck.h"
 
+#include "window/afterfirstframe.h"
 #include "window/controls.h"
+#include "window/form2.h"
 #include "window/installedface.h"
 
-#include <QEvent>
 #include <QFontMetrics>
 #include <QStringList>
 #include <QWidget>
@@ -12,38 +13,17 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-class FirstPaintCheck : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            ReportMissingJapaneseFace(*static_cast<QWidget*>(watched));
-            deleteLater();
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 // Asked in the fonts the controls are drawn in (their installed face alone
-// where it has every character), so the font engines made here are the ones
-// their first paint needs anyway.
-bool DrawsWindowTexts(const QWidget& window)
+// where it has every character).
+bool DrawsWindowTexts(const Form2& window)
 {
-    for (const Control& control : WindowControls()) {
-        const QWidget* widget = window.findChild<const QWidget*>(control.name);
-        if (!widget)
-            continue;
-        const QFontMetrics metrics(ShapingFont(widget->font(), control.text));
-        for (const char32_t character : control.text.toUcs4()) {
+    const QList<Control>& controls = WindowControls();
+    const QList<QWidget*>& widgets = window.controls();
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const Control& control = controls[i];
+        const QWidget* widget = widgets[i];
+        const QFontMetrics metrics(ShapingFont(widget->font(), control.Text));
+        for (const char32_t character : control.Text.toUcs4()) {
             if (!QChar::isSpace(character) && QChar::category(character) != QChar::Other_Control
                 && !metrics.inFontUcs4(character))
                 return false;
@@ -52,7 +32,7 @@ bool DrawsWindowTexts(const QWidget& window)
     return true;
 }
 
-void ReportMissingJapaneseFace(const QWidget& window)
+void ReportMissingJapaneseFace(const Form2& window)
 {
     if (DrawsWindowTexts(window))
         return;
@@ -65,4 +45,7 @@ void ReportMissingJapaneseFace(const QWidget& window)
     std::fputs(line.toLocal8Bit().constData(), stderr);
 }
 
-void ReportMissingJapaneseFaceOnFirstPaint(QWidget& window) { window.installEventFilter(new FirstPaintCheck(&window)); }
+void ReportMissingJapaneseFaceAfterFirstFrame(Form2& window)
+{
+    AfterFirstFrame(window, [&window] { ReportMissingJapaneseFace(window); });
+}

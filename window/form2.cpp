@@ -3,6 +3,7 @@
 #include "calc/amountreading.h"
 #include "calc/calculation.h"
 #include "calc/fees.h"
+#include "calc/figuretable.h"
 #include "calc/figuretext.h"
 #include "guidance/guidance.h"
 #include "guidance/messages.h"
@@ -15,6 +16,7 @@
 #include "window/printwindow.h"
 #include "window/resultmenu.h"
 #include "window/wrappingbutton.h"
+#include "words/words.h"
 
 #include <QApplication>
 #include <QHash>
@@ -31,34 +33,35 @@ namespace {
 QFont DesignFont(ControlFont font)
 {
     QFont result(InstalledFace(DesignFontFamily));
-    result.setPixelSize(qRound(font.points * 96 / 72));
-    result.setWeight(font.bold ? QFont::Bold : QFont::Normal);
-    result.setItalic(font.italic);
+    result.setPixelSize(qRound(font.Points * 96 / 72));
+    result.setWeight(font.Bold ? QFont::Bold : QFont::Normal);
+    result.setItalic(font.Italic);
     return result;
 }
 
 QRect PixelRect(const Control& control)
 {
-    return {control.left / TwipsPerPixel, control.top / TwipsPerPixel, control.width / TwipsPerPixel,
-            control.height / TwipsPerPixel};
+    return {control.Left / TwipsPerPixel, control.Top / TwipsPerPixel, control.Width / TwipsPerPixel,
+            control.Height / TwipsPerPixel};
 }
 
 QWidget* CreateControl(const Control& control, QWidget* parent)
 {
+    const QFont font = DesignFont(control.Font);
     QWidget* widget = nullptr;
-    switch (control.kind) {
+    switch (control.Kind) {
     case ControlKind::Button: {
-        auto* button = new WrappingButton(control.text, parent);
+        auto* button = new WrappingButton(control.Text, parent);
         button->setAutoDefault(false);
         button->setDefault(false);
         button->setFocusPolicy(Qt::StrongFocus);
-        button->setAccessibleName(control.text.simplified());
+        button->setAccessibleName(control.Text.simplified());
         widget = button;
         break;
     }
     case ControlKind::Input: {
-        auto* input = new AmountField(control.text, parent);
-        input->setAlignment(control.alignment | Qt::AlignVCenter);
+        auto* input = new AmountField(control.Text, font, parent);
+        input->setAlignment(control.Alignment | Qt::AlignVCenter);
         input->setAccessibleName(AmountFieldName);
         widget = input;
         break;
@@ -68,20 +71,20 @@ QWidget* CreateControl(const Control& control, QWidget* parent)
         label->setBackgroundRole(QPalette::Button);
         label->setForegroundRole(QPalette::ButtonText);
         QPalette palette = label->palette();
-        if (control.textColour.isValid())
-            palette.setColor(QPalette::ButtonText, control.textColour);
-        if (control.background.isValid())
-            palette.setColor(QPalette::Button, control.background);
+        if (control.TextColour.isValid())
+            palette.setColor(QPalette::ButtonText, control.TextColour);
+        if (control.Background.isValid())
+            palette.setColor(QPalette::Button, control.Background);
         label->setPalette(palette);
-        label->setSunkenBorder(control.sunkenBorder);
-        label->setAlignment(control.alignment);
-        label->setText(control.text);
+        label->setSunkenBorder(control.SunkenBorder);
+        label->setAlignment(control.Alignment);
+        label->setText(control.Text);
         widget = label;
         break;
     }
     }
-    widget->setObjectName(control.name);
-    widget->setFont(DesignFont(control.font));
+    widget->setObjectName(control.Name);
+    widget->setFont(font); // the amount field has it already
     widget->setGeometry(PixelRect(control));
     return widget;
 }
@@ -110,15 +113,6 @@ std::u16string_view Utf16(const QString& text)
     return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
 }
 
-// The fields list the figures in the order the calculation gives their texts.
-static_assert([] {
-    for (std::size_t i = 0; i < FigureFields.size(); ++i) {
-        if (FigureFields[i].figure != FeeFigureMembers[i])
-            return false;
-    }
-    return true;
-}());
-
 } // namespace
 
 Form2::Form2(QWidget* parent)
@@ -145,13 +139,22 @@ void Form2::createControls()
 {
     // Names are looked up here only, while the window is made.
     QHash<QString, QWidget*> byName;
+    std::array<FixedLabel*, FigureCount> headings{};
+    std::array<FixedLabel*, FigureCount> units{};
     for (const Control& control : WindowControls()) {
         QWidget* widget = CreateControl(control, this);
-        byName.insert(control.name, widget);
-        if (control.click) {
+        m_controls.append(widget);
+        byName.insert(control.Name, widget);
+        if (control.Click) {
             connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this,
-                    [this, click = control.click] { RunReportingErrors(this, [&] { (this->*click)(); }); });
+                    [this, click = control.Click] { RunReportingErrors(this, [&] { (this->*click)(); }); });
         }
+        if (control.Shows)
+            m_figureFields.at(FigureIndex(*control.Shows)) = static_cast<FixedLabel*>(widget);
+        if (control.Heads)
+            headings.at(FigureIndex(*control.Heads)) = static_cast<FixedLabel*>(widget);
+        if (control.UnitOf)
+            units.at(FigureIndex(*control.UnitOf)) = static_cast<FixedLabel*>(widget);
     }
     const auto built = [&byName](const QString& name) {
         QWidget* widget = byName.value(name);
@@ -171,14 +174,14 @@ void Form2::createControls()
 
     m_text1 = static_cast<AmountField*>(built(u"Text1"_s));
     m_command4 = static_cast<QPushButton*>(built(u"Command4"_s));
-    for (std::size_t i = 0; i < FigureFields.size(); ++i) {
-        m_figureFields[i] = static_cast<FixedLabel*>(built(QString::fromUtf16(FigureFields[i].name)));
-        m_figureFields[i]->setValueHeading(static_cast<FixedLabel*>(built(QString::fromUtf16(FigureFields[i].heading))),
-                                           FigureUnitText);
+    for (std::size_t i = 0; i < FigureCount; ++i) {
+        if (!m_figureFields[i] || !headings[i] || !units[i])
+            qFatal("no field, heading or unit for figure %zu in the window's table", i);
+        m_figureFields[i]->setValueHeading(headings[i], units[i]);
     }
     m_announcer = CreateAnnouncer(this);
     m_text1->setFocus();
-    m_result = new ResultMenu(this, m_figureFields);
+    m_result = new ResultMenu(this, m_text1, m_figureFields);
 }
 
 void Form2::calculate(bool withTax)
@@ -188,7 +191,7 @@ void Form2::calculate(bool withTax)
     const AmountReading reading = ReadAmount(Utf16(typed));
     Calculation calculation;
     try {
-        calculation = CalculateAmount(reading.Amount, withTax);
+        calculation = CalculateAmount(reading, withTax);
     } catch (...) {
         // An amount with no figures shows none: the previous amount's
         // figures beside the new input would be read, or printed, as its own.
@@ -197,23 +200,25 @@ void Form2::calculate(bool withTax)
         m_result->forget();
         throw;
     }
-    for (std::size_t i = 0; i < FigureFields.size(); ++i)
-        ShowFigure(m_figureFields[i], calculation.figures.*FigureFields[i].figure, calculation.texts[i]);
+    for (std::size_t i = 0; i < FigureCount; ++i)
+        ShowFigure(m_figureFields[i], calculation.Figures.*FigureTable[i].Member, calculation.Texts[i]);
     m_result->show(typed, reading, withTax);
-    announceStandardFigures();
+    announceStandardFigures(withTax);
 }
 
 // The focus stays on the button, so a screen reader would say nothing of
-// the result; it is told the two standard figures.
-void Form2::announceStandardFigures()
+// the result; it is told the two standard figures, and whether they include
+// tax, which their names do not say.
+void Form2::announceStandardFigures(bool withTax)
 {
     QStringList standard;
-    for (std::size_t i = 0; i < FigureFields.size(); ++i) {
-        const auto figure = FigureFields[i].figure;
-        if (figure == &FeeFigures::StandardRetainer || figure == &FeeFigures::StandardSuccessFee)
+    for (std::size_t i = 0; i < FigureCount; ++i) {
+        if (!FigureTable[i].RangeFactor)
             standard.append(m_figureFields[i]->accessibleName());
     }
-    Announce(m_announcer, standard.join(u'　'));
+    const QString figures = standard.join(u'　');
+    Announce(m_announcer,
+             withTax ? QString::fromUtf8(WithTaxWords.data(), WithTaxWords.size()) + u' ' + figures : figures);
 }
 
 void Form2::command1Click() { calculate(false); }
@@ -227,7 +232,7 @@ void Form2::command2Click()
     for (FixedLabel* field : m_figureFields)
         field->setText(zero);
     m_result->forget();
-    announceStandardFigures();
+    announceStandardFigures(false);
 }
 
 void Form2::command4Click()

@@ -19,6 +19,9 @@ class Form2 : public QWidget
 public:
     explicit Form2(QWidget* parent = nullptr);
 
+    // The widgets made for the rows of WindowControls(), in the same order.
+    const QList<QWidget*>& controls() const { return m_controls; }
+
     void command1Click(); // calculate
     void command15Click(); // calculate with tax
     void command2Click(); // clear
@@ -38,11 +41,12 @@ public:
 private:
     void createControls();
     void calculate(bool withTax);
-    void announceStandardFigures();
+    void announceStandardFigures(bool withTax);
 
     // Set once, as the controls are made.
+    QList<QWidget*> m_controls;
     AmountField* m_text1 = nullptr;
-    std::array<FixedLabel*, FigureFields.size()> m_figureFields{};
+    std::array<FixedLabel*, FigureCount> m_figureFields{};
     QPushButton* m_command4 = nullptr;
     ResultMenu* m_result = nullptr;
     QWidget* m_announcer = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/amountreading.h"
+#include "calc/figuretable.h"
 #include "calc/figuretext.h"
 
 #include <QObject>
@@ -11,6 +12,8 @@
 
 class FixedLabel;
 class QAction;
+class QLineEdit;
+class QMenu;
 class QPoint;
 class QWidget;
 
@@ -23,21 +26,32 @@ extern const QString BreakdownTitle;
 // description tell how its figure was made, and a box tells the whole
 // calculation. Before a calculation, after a clear and after a refused
 // amount there is no result, and nothing is offered.
+//
+// The menu opens on a right click, the Menu key and Shift+F10, over the
+// window and over the amount field, where it follows the field's own edit
+// menu. Opened from the keyboard, its first item is current, so a screen
+// reader speaks the menu and that item at once.
 class ResultMenu : public QObject
 {
     Q_OBJECT
 public:
-    using Fields = std::array<FixedLabel*, 6>;
-    // The fields in the order of FigureKinds.
-    ResultMenu(QWidget* window, const Fields& fields);
+    using Fields = std::array<FixedLabel*, FigureCount>;
+    // The fields in the order of FigureTable.
+    ResultMenu(QWidget* window, QLineEdit* amountField, const Fields& fields);
 
     // The fields now show the figures of the amount text, read as reading.
     void show(const QString& typed, const AmountReading& reading, bool withTax);
     // The fields show no result.
     void forget();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void openMenu(const QPoint& position);
+    void openWindowMenu(const QPoint& position, bool fromKeyboard);
+    void openAmountFieldMenu(const QPoint& position, bool fromKeyboard);
+    void openFromKeyboard();
+    void addResultItems(QMenu* menu, FixedLabel* pointed);
     void copyResult();
     void showBreakdown();
 
@@ -47,6 +61,7 @@ private:
         bool withTax;
     };
     QWidget* m_window;
+    QLineEdit* m_amountField;
     Fields m_fields;
     QAction* m_copyResult;
     std::optional<Shown> m_shown;

@@ -23,7 +23,7 @@ QStringList WrappingButton::captionLines() const
     const QString caption = text();
     for (const TextLine& line :
          WrapText(caption, QFontMetricsF(ShapingFont(font(), caption), this), captionRect().width()))
-        lines.append(caption.mid(line.start, line.length));
+        lines.append(caption.mid(line.Start, line.Length));
     return lines;
 }
 
@@ -40,15 +40,15 @@ void WrappingButton::paintEvent(QPaintEvent*)
     // and centring them would push the words off centre.
     const ShapedText::Lines shaped
         = m_shaped.lines(text(), font(), area.width(), DeviceScale(painter), this, ShapedText::Blanks::Trimmed);
-    const QFontMetricsF metrics(shaped.font, this);
-    qreal top = area.top() + (area.height() - shaped.lines.size() * metrics.lineSpacing()) / 2;
+    const QFontMetricsF metrics(shaped.Font, this);
+    qreal top = area.top() + (area.height() - shaped.Lines.size() * metrics.lineSpacing()) / 2;
     // Pressed buttons shift their caption like the style's own text does.
     const QPointF shift = isDown() || isChecked()
                               ? QPointF(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
                                         style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this))
                               : QPointF();
     painter.setPen(palette().color(QPalette::ButtonText));
-    for (const ShapedLine& line : shaped.lines) {
+    for (const ShapedLine& line : shaped.Lines) {
         const qreal x = area.left() + (area.width() - line.width()) / 2;
         line.draw(painter, QPointF(x, top + metrics.ascent()) + shift);
         top += metrics.lineSpacing();

@@ -8,8 +8,8 @@ class QFontMetricsF;
 // One laid-out line: where it starts in the text and how many characters it holds
 // (a CR LF that ends it is not counted).
 struct TextLine {
-    qsizetype start;
-    qsizetype length;
+    qsizetype Start;
+    qsizetype Length;
 };
 
 // The blanks a line breaks after: U+0020 and U+3000.

@@ -1,12 +1,8 @@
 #pragma once
 
 #include "calc/amountreading.h"
-#include "calc/fees.h"
-#include "calc/figuretext.h"
 
-#include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,23 +10,8 @@
 // the amount as read, and the result as copied. Texts are UTF-8; a figure's
 // text is FormatFigure's, with the full stop as the point.
 
-// The six figures as the window heads them, in the order of FeeFigures.
-struct FigureKind {
-    std::string_view Heading;
-    double FeeFigures::* Figure;
-    bool SuccessFee;
-    std::optional<double> RangeFactor; // none for the standard figures
-};
-inline constexpr std::array<FigureKind, 6> FigureKinds{{
-    {"標準着手金額", &FeeFigures::StandardRetainer, false, std::nullopt},
-    {"最低着手金額", &FeeFigures::MinimumRetainer, false, MinimumFactor},
-    {"最高着手金額", &FeeFigures::MaximumRetainer, false, MaximumFactor},
-    {"標準報酬金額", &FeeFigures::StandardSuccessFee, true, std::nullopt},
-    {"最低報酬金額", &FeeFigures::MinimumSuccessFee, true, MinimumFactor},
-    {"最高報酬金額", &FeeFigures::MaximumSuccessFee, true, MaximumFactor},
-}};
-
-// The exact decimal number, grouped in threes: "8,000,000", "-1,234.5".
+// The exact decimal number, grouped in threes: "8,000,000", "-1,234.5", and
+// "約8,000,000" for an amount written after 約.
 // Beyond 30 digits before or after the point, the exponent form "1.5e+400",
 // with at most 30 digits and "…" where more follow.
 std::string AmountText(const AmountReading& amount);
@@ -42,7 +23,7 @@ std::string BandText(double amount);
 // four places and the digits grouped ("23.999992" gives "239,999.92").
 std::string YenText(std::string_view figureText);
 
-// How one figure of FigureKinds is computed from the amount, each step with
+// How one figure of FigureTable is computed from the amount, each step with
 // its result, the band last: "8,000,000円 × 5% + 90,000円 = 490,000円 =
 // 49万円 (300万円以上3,000万円未満)"; with tax one more step. Where the
 // standard retainer is below 10万円, its breakdown has a second line with

@@ -1,5 +1,10 @@
-#include "calc/breakdown.h"
+#include "words/breakdown.h"
 
+#include "calc/figuretable.h"
+#include "calc/figuretext.h"
+#include "words/words.h"
+
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -11,17 +16,6 @@ constexpr double NotedMinimumRetainer = 10;
 
 // Numbers wider than this are written in the exponent form.
 constexpr std::int64_t WidestDigits = 30;
-
-std::string Grouped(std::string_view integer)
-{
-    std::string grouped;
-    for (std::size_t i = 0; i < integer.size(); ++i) {
-        if (i > 0 && (integer.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += integer[i];
-    }
-    return grouped;
-}
 
 std::string DecimalText(bool negative, const std::string& digits, std::int64_t exponent)
 {
@@ -49,7 +43,7 @@ std::string DecimalText(bool negative, const std::string& digits, std::int64_t e
         integer = "0";
         fraction = std::string(std::size_t(-order), '0') + digits;
     }
-    text += Grouped(integer);
+    text += GroupedDigits(integer);
     if (!fraction.empty())
         text += '.' + fraction;
     return text;
@@ -63,12 +57,12 @@ AmountReading ReadText(std::string_view text) { return ReadAmount(std::u16string
 std::string Yen(double value)
 {
     const AmountReading reading = ReadText(FormatFigure(value));
-    return DecimalText(reading.Negative, reading.Digits, reading.Exponent) + "円";
+    return DecimalText(reading.Negative, reading.Digits, reading.Exponent) + std::string(YenWord);
 }
 
 std::string Percent(double rate) { return FormatFigure(rate * 100) + "%"; }
 
-std::string Figure(double figure) { return FormatFigure(figure) + "万円"; }
+std::string Figure(double figure) { return FormatFigure(figure) + std::string(FigureUnitWord); }
 
 std::string TaxLine(bool withTax) { return withTax ? "消費税10%加算" : "消費税なし"; }
 
@@ -78,7 +72,7 @@ std::string AmountLine(const AmountReading& amount) { return "経済的利益 " 
 
 std::string AmountText(const AmountReading& amount)
 {
-    return DecimalText(amount.Negative, amount.Digits, amount.Exponent);
+    return (amount.Approximate ? "約" : "") + DecimalText(amount.Negative, amount.Digits, amount.Exponent);
 }
 
 std::string BandText(double amount)
@@ -101,11 +95,11 @@ std::string YenText(std::string_view figureText)
 
 std::string FigureBreakdown(double amount, bool withTax, std::size_t figure)
 {
-    const FigureKind& kind = FigureKinds.at(figure);
+    const FigureRow& row = FigureTable.at(figure);
     const FeeFigures figures = CalculateFees(amount, withTax); // refuses what has no figures
     const FeeBand& band = SelectFeeBand(amount);
-    const double rate = kind.SuccessFee ? band.SuccessFeeRate : band.RetainerRate;
-    const std::optional<double> addend = kind.SuccessFee ? band.SuccessFeeAddend : band.RetainerAddend;
+    const double rate = row.SuccessFee ? band.SuccessFeeRate : band.RetainerRate;
+    const std::optional<double> addend = row.SuccessFee ? band.SuccessFeeAddend : band.RetainerAddend;
 
     // The steps of CalculateFees, each with its text.
     std::string steps = Yen(amount) + " × " + Percent(rate);
@@ -114,11 +108,11 @@ std::string FigureBreakdown(double amount, bool withTax, std::size_t figure)
         steps += " + " + Yen(*addend);
         x = x + *addend;
     }
-    if (kind.RangeFactor) {
+    if (row.RangeFactor) {
         if (addend)
             steps = "(" + steps + ")";
-        steps += " × " + Percent(*kind.RangeFactor);
-        x = x * *kind.RangeFactor;
+        steps += " × " + Percent(*row.RangeFactor);
+        x = x * *row.RangeFactor;
     }
     steps += " = " + Yen(x);
     x = x / FigureUnit;
@@ -129,7 +123,7 @@ std::string FigureBreakdown(double amount, bool withTax, std::size_t figure)
     }
     steps += " (" + BandText(amount) + ")";
 
-    if (figure == 0) {
+    if (row.Key == FigureKey::StandardRetainer) {
         const double withoutTax = withTax ? CalculateFees(amount, false).StandardRetainer : figures.StandardRetainer;
         if (withoutTax < NotedMinimumRetainer)
             steps += "\n但し、最低額は10万円（" + std::string(withTax ? "税抜の" : "") + "計算額" + Figure(withoutTax)
@@ -142,9 +136,10 @@ std::string ResultText(const AmountReading& amount, bool withTax)
 {
     const FeeFigures figures = CalculateFees(amount.Amount, withTax);
     std::string text = AmountLine(amount) + '\t' + TaxLine(withTax);
-    for (const FigureKind& kind : FigureKinds) {
-        const std::string figure = FormatFigure(figures.*kind.Figure);
-        text += '\n' + std::string(kind.Heading) + '\t' + figure + "\t万円\t" + YenText(figure);
+    for (const FigureRow& row : FigureTable) {
+        const std::string figure = FormatFigure(figures.*row.Member);
+        text += '\n' + std::string(FigureHeading(row.Key)) + '\t' + figure + '\t' + std::string(FigureUnitWord) + '\t'
+                + YenText(figure);
     }
     return text;
 }
@@ -156,10 +151,10 @@ std::string ResultHtml(const AmountReading& amount, bool withTax)
     const FeeFigures figures = CalculateFees(amount.Amount, withTax);
     std::string html = "<meta charset=\"utf-8\">\n<table>\n<tr><td colspan=\"2\">" + AmountLine(amount)
                        + "</td><td colspan=\"2\">" + TaxLine(withTax) + "</td></tr>\n";
-    for (const FigureKind& kind : FigureKinds) {
-        const std::string figure = FormatFigure(figures.*kind.Figure);
-        html += "<tr><td>" + std::string(kind.Heading) + "</td><td align=\"right\">" + figure
-                + "</td><td>万円</td><td align=\"right\">" + YenText(figure) + "</td></tr>\n";
+    for (const FigureRow& row : FigureTable) {
+        const std::string figure = FormatFigure(figures.*row.Member);
+        html += "<tr><td>" + std::string(FigureHeading(row.Key)) + "</td><td align=\"right\">" + figure + "</td><td>"
+                + std::string(FigureUnitWord) + "</td><td align=\"right\">" + YenText(figure) + "</td></tr>\n";
     }
     return html + "</table>\n";
 }
@@ -168,7 +163,8 @@ std::string CalculationReport(std::string_view typed, const AmountReading& amoun
 {
     std::string report = "入力された金額: " + std::string(typed) + "\n読み取った金額: " + AmountText(amount)
                          + "円\n段階: " + BandText(amount.Amount) + '\n' + TaxLine(withTax) + "\n";
-    for (std::size_t i = 0; i < FigureKinds.size(); ++i)
-        report += '\n' + std::string(FigureKinds[i].Heading) + ": " + FigureBreakdown(amount.Amount, withTax, i);
+    for (std::size_t i = 0; i < FigureCount; ++i)
+        report += '\n' + std::string(FigureHeading(FigureTable[i].Key)) + ": "
+                  + FigureBreakdown(amount.Amount, withTax, i);
     return report;
 }
