@@ -1,10 +1,12 @@
 // The batch against mawk computing the same six figures with printf "%.15g",
 // in the same run, on the same 1,000,000 lines of whole-yen amounts: the
 // ratio of their CPU times, the batch's peak memory for a short and a long
-// list, and where its time goes.
+// list (one column and three), the cost of reading CSV and its encoding
+// against lines split at their line feeds alone, and where the time goes.
 //   bench_batch [PROGRAM [MAWK]]  (default: the program built beside it, /usr/bin/mawk)
 #include "calc/amountreading.h"
 #include "calc/calculation.h"
+#include "calc/exactfigures.h"
 #include "calc/fees.h"
 #include "calc/figuretext.h"
 #include "cli/batch.h"
@@ -15,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +61,7 @@ struct Measured {
 // Runs the command with standard input from inputPath, or from lines written
 // here when inputPath is empty, and standard output to outputPath.
 Measured RunCommand(const std::vector<std::string>& command, const std::string& inputPath,
-                    const std::string& outputPath, long pipedLines = 0)
+                    const std::string& outputPath, long pipedLines = 0, bool columns = false)
 {
     int pipeEnds[2] = {-1, -1};
     if (inputPath.empty() && pipe(pipeEnds) != 0)
@@ -69,6 +73,11 @@ Measured RunCommand(const std::vector<std::string>& command, const std::string& 
         const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(in, 0);
         dup2(out, 1);
+        if (inputPath.empty()) {
+            // The notices of a piped list (its header, its column) are not the figures.
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 2);
+        }
         if (pipeEnds[1] >= 0)
             close(pipeEnds[1]);
         std::vector<char*> arguments;
@@ -80,8 +89,10 @@ Measured RunCommand(const std::vector<std::string>& command, const std::string& 
     }
     if (inputPath.empty()) {
         close(pipeEnds[0]);
-        std::string chunk;
+        std::string chunk = columns ? "番号,依頼者,経済的利益\n" : "";
         for (long i = 0; i < pipedLines; ++i) {
+            if (columns)
+                chunk += std::to_string(i + 1) + ",依頼者" + std::to_string(i % 1000) + ",";
             chunk += std::to_string(Amount(i));
             chunk += '\n';
             if (chunk.size() > 60'000 || i + 1 == pipedLines) {
@@ -105,6 +116,35 @@ std::string ReadFile(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The rows as the batch made them before it read CSV: read in pieces of
+// 64 KiB, lines split at line feeds alone, each row from its line.
+void RunLineByLine(std::FILE* in, std::FILE* out)
+{
+    std::string output, carried;
+    std::u16string scratch;
+    const BatchOptions options;
+    AppendCsvHeader("入力", output);
+    std::vector<char> chunk(1 << 16);
+    for (std::size_t filled; (filled = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;) {
+        std::string_view rest(chunk.data(), filled);
+        for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
+            if (carried.empty()) {
+                AppendCsvRow(rest.substr(0, end), options, scratch, output);
+            } else {
+                carried.append(rest.substr(0, end));
+                AppendCsvRow(carried, options, scratch, output);
+                carried.clear();
+            }
+            if (output.size() >= 1 << 16) {
+                std::fwrite(output.data(), 1, output.size(), out);
+                output.clear();
+            }
+        }
+        carried.append(rest);
+    }
+    std::fwrite(output.data(), 1, output.size(), out);
 }
 
 template<typename Work>
@@ -165,6 +205,7 @@ int main(int argc, char** argv)
     // run while it is still small.
     const Measured shortList = RunCommand({program, "--batch", "-"}, "", "/dev/null", Lines / 10);
     const Measured longList = RunCommand({program, "--batch", "-"}, "", "/dev/null", 10 * Lines);
+    const Measured longColumns = RunCommand({program, "--batch", "-"}, "", "/dev/null", 10 * Lines, true);
 
     // The same figures: the batch's rows are mawk's, after the header.
     const std::string batchCsv = ReadFile(scratch + "/batch.csv");
@@ -190,20 +231,48 @@ int main(int argc, char** argv)
         for (long i = 0; i < Lines; ++i)
             calculated[i] = CalculateFees(parsed[i], false);
     });
-    const double format = NanosecondsPerLine([&] {
+    const double generalFormat = NanosecondsPerLine([&] {
         for (long i = 0; i < Lines; ++i) {
             for (const FigureRow& figure : FigureTable)
                 characters += std::size_t(WriteFigure(calculated[i].*figure.Member, buffer) - buffer);
         }
     });
+    long exact = 0;
+    const double format = NanosecondsPerLine([&] {
+        std::array<FigureText, FigureCount> texts;
+        for (long i = 0; i < Lines; ++i) {
+            exact += WriteWholeYenFigures(parsed[i], false, calculated[i], texts);
+            characters += texts[0].Length;
+        }
+    });
     std::string output;
     const double rows = NanosecondsPerLine([&] {
         for (long i = 0; i < Lines; ++i) {
-            AppendCsvRow(lines[i], false, text, output);
+            AppendCsvRow(lines[i], BatchOptions{}, text, output);
             if (output.size() > 1 << 16)
                 output.clear();
         }
     });
+    // The column split and the encoding: the batch's whole reading (CSV,
+    // the encoding detected) against lines split at line feeds, on the same
+    // bytes, in this process, the best of five each, alternately.
+    const std::string input = ReadFile(amounts);
+    double csvSeconds = 1e9, linesSeconds = 1e9;
+    std::FILE* devNull = std::fopen("/dev/null", "w");
+    for (int round = 0; round < 5; ++round) {
+        std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "rb");
+        auto start = Clock::now();
+        RunBatch(in, "input", devNull, stderr, BatchOptions{});
+        csvSeconds = std::min(csvSeconds, std::chrono::duration<double>(Clock::now() - start).count());
+        std::fclose(in);
+        in = fmemopen(const_cast<char*>(input.data()), input.size(), "rb");
+        start = Clock::now();
+        RunLineByLine(in, devNull);
+        std::fclose(in);
+        linesSeconds = std::min(linesSeconds, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::fclose(devNull);
+
     // The rest of the run: reading, splitting into lines, writing, start-up.
     const double wholeRun = batch.cpuSeconds * 1e9 / double(Lines);
     const double write = wholeRun - rows;
@@ -213,16 +282,24 @@ int main(int argc, char** argv)
     std::printf("mawk:  %ld lines in %.3f s CPU (%.3f s wall)\n", Lines, awkRun.cpuSeconds, awkRun.wallSeconds);
     std::printf("same rows as mawk: %s\n", same ? "yes" : "NO");
     const double ratio = awkRun.cpuSeconds / batch.cpuSeconds;
-    std::printf("ratio mawk/batch CPU = %.1f (goal >= 10)%s\n", ratio, ratio >= 10 ? "" : "  MISSED");
+    std::printf("ratio mawk/batch CPU = %.1f (goal >= 20)%s\n", ratio, ratio >= 20 ? "" : "  MISSED");
     std::printf("ratio mawk/batch wall = %.1f\n", awkRun.wallSeconds / batch.wallSeconds);
-    for (const auto& [name, run] : {std::pair{"100,000 lines", shortList}, std::pair{"1,000,000 lines", batch},
-                                    std::pair{"10,000,000 lines", longList}}) {
+    for (const auto& [name, run] :
+         {std::pair{"100,000 lines", shortList}, std::pair{"1,000,000 lines", batch},
+          std::pair{"10,000,000 lines", longList}, std::pair{"10,000,000 lines of three columns", longColumns}}) {
         std::printf("peak RSS %s = %.1f MB (goal < 50 MB)%s\n", name, double(run.peakKilobytes) / 1024,
                     run.peakKilobytes < 50 * 1024 ? "" : "  MISSED");
     }
     std::printf("peak RSS 10,000,000/100,000 lines = %.2f (flat: goal <= 1.1)%s\n",
                 double(longList.peakKilobytes) / double(shortList.peakKilobytes),
                 longList.peakKilobytes <= 1.1 * double(shortList.peakKilobytes) ? "" : "  MISSED");
+    const double overhead = 100 * (csvSeconds / linesSeconds - 1);
+    std::printf("one column, UTF-8: reading CSV and its encoding %.3f s, lines split at line feeds %.3f s: "
+                "%+.1f %% (goal <= 5 %%)%s\n",
+                csvSeconds, linesSeconds, overhead, overhead <= 5 ? "" : "  MISSED");
+    std::printf("figures written: %.0f ns a line from the exact digits (%ld of %ld), %.0f ns by the general "
+                "writer: %.1f times faster\n",
+                format, exact, 6 * Lines, generalFormat, generalFormat / format);
     const double assemble = rows - parse - calculate - format;
     const auto share = [wholeRun](double nanoseconds) { return 100 * nanoseconds / wholeRun; };
     std::printf("time a line: parse %.0f ns (%.0f %%), calculate %.0f ns (%.0f %%), format %.0f ns (%.0f %%), "

@@ -6,14 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 constexpr std::string_view Usage = R"(Usage: feecalc [--help | --version]
        feecalc --amount TEXT [--tax]
-       feecalc --batch FILE [--tax] [--bom]
+       feecalc --batch FILE [--tax] [--column N|NAME] [--header | --no-header]
+                    [--encoding E] [--output-encoding E] [--bom] [--zero-for-text]
 Attorneys' fee calculator of the former fee standard, article 16.
 With no options, opens the calculator window.
 
@@ -23,27 +26,49 @@ Options:
   --amount TEXT  Calculate one amount in yen, read as the window reads it,
                  and print it as read and the six figures in 万円, one a
                  line, with the window's headings. Needs no display.
-  --batch FILE   Calculate each line of FILE (UTF-8; "-" for standard input)
-                 and write CSV (RFC 4180, UTF-8, CRLF) to standard output: a
-                 header, then one row per line, in order: the input, the
-                 amount as read, tax 0 or 1, the six figures, an error text.
-                 A refused line keeps its row, with empty figures. Needs no
-                 display.
+  --batch FILE   Calculate each record of FILE ("-" for standard input), CSV
+                 as spreadsheets write it, and write CSV (RFC 4180, CRLF) to
+                 standard output: a header, then one row per record, in
+                 order: the input's own cells, the amount as read, tax 0 or
+                 1, the six figures, an error text. A refused record keeps
+                 its row, with empty figures. From a pipe, each row is
+                 written as soon as its line is read. Needs no display.
   --tax          With --amount or --batch: add 10 % consumption tax.
-  --bom          With --batch: begin the CSV with a UTF-8 byte order mark,
-                 which Microsoft Excel needs to read it as UTF-8;
-                 LibreOffice Calc and Google Sheets read it either way.
+  --column N|NAME
+                 The column of the amounts: its number from 1, or its cell
+                 in the header. Without it, a file is one amount a line
+                 ("3,000,000" is one amount) unless line 1 has a cell with
+                 no number; then the one column, or the one whose header
+                 names an amount (金額, 経済的利益, 請求額, ...), is taken.
+  --header, --no-header
+                 Whether line 1 is a header. Without either, it is when its
+                 amount cell holds no number and a later one's does, or when
+                 the column was found by its header.
+  --encoding E   The input's encoding: utf-8 or cp932 (Shift_JIS). Without
+                 it, UTF-8 unless the first bytes beyond ASCII are CP932; a
+                 UTF-8 or UTF-16 byte order mark decides it.
+  --output-encoding E
+                 utf-8 (the default) or cp932, for older Excel.
+  --bom          Begin UTF-8 output with a byte order mark, which Microsoft
+                 Excel needs to read it as UTF-8.
+  --zero-for-text
+                 Read an amount cell with no number (empty, "abc") as 0, as
+                 the window does, instead of refusing it.
 
 Figures are written whole, never rounded to fit, with a full stop for the
-decimal point whatever the locale.
+decimal point whatever the locale. An echoed cell that a spreadsheet would
+take for a formula (=, +, -, @ first, and not a number) gets an apostrophe.
 
 Examples:
   feecalc --amount 8000000 --tax
   feecalc --batch claims.txt --bom > fees.csv
+  feecalc --batch 案件一覧.csv --column 経済的利益 > 報酬.csv
+      (an Excel file in Shift_JIS with the header 番号,依頼者,経済的利益)
 
-Exit status: 0 done; 1 an amount or a line was refused; 2 a wrong command
-line, or a file that could not be read or written; 3 no display for the
-window (neither DISPLAY nor WAYLAND_DISPLAY is set).
+Exit status: 0 done; 1 an amount or a record was refused (each said on
+standard error with its line number); 2 a wrong command line, an amount
+column not found, or a file that could not be read or written; 3 no display
+for the window (neither DISPLAY nor WAYLAND_DISPLAY is set).
 )";
 
 struct Options {
@@ -51,9 +76,41 @@ struct Options {
     bool version = false;
     bool tax = false;
     bool bom = false;
+    bool header = false;
+    bool noHeader = false;
+    bool zeroForText = false;
     const char* amount = nullptr;
     const char* batch = nullptr;
+    const char* column = nullptr;
+    const char* encoding = nullptr;
+    const char* outputEncoding = nullptr;
 };
+
+// A value that is empty or is itself an option ("--amount --tax", from a
+// script whose variable was empty) is no value; "-500000" and "-" are.
+bool IsValue(std::string_view value)
+{
+    if (value.empty())
+        return false;
+    if (value.size() < 2 || value[0] != '-')
+        return true;
+    const char next = value[1];
+    return !(next == '-' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z'));
+}
+
+std::optional<TextEncoding> ParseEncoding(std::string_view name, bool input)
+{
+    std::string lower;
+    for (char c : name)
+        lower += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower == "utf-8" || lower == "utf8")
+        return TextEncoding::Utf8;
+    if (lower == "cp932" || lower == "shift_jis" || lower == "sjis" || lower == "windows-31j")
+        return TextEncoding::Cp932;
+    if (input && lower == "auto")
+        return TextEncoding::Detect;
+    return std::nullopt;
+}
 
 int UsageError(const std::string& message)
 {
@@ -97,6 +154,18 @@ std::optional<std::string> Parse(int argc, char* argv[], Options& options)
             flag = &options.tax;
         else if (name == "bom")
             flag = &options.bom;
+        else if (name == "header")
+            flag = &options.header;
+        else if (name == "no-header")
+            flag = &options.noHeader;
+        else if (name == "zero-for-text")
+            flag = &options.zeroForText;
+        else if (name == "column")
+            value = &options.column;
+        else if (name == "encoding")
+            value = &options.encoding;
+        else if (name == "output-encoding")
+            value = &options.outputEncoding;
         else if (name == "amount")
             value = &options.amount;
         else if (name == "batch")
@@ -112,9 +181,9 @@ std::optional<std::string> Parse(int argc, char* argv[], Options& options)
         }
         if (*value)
             return "Option '" + shown + "' given twice.";
-        if (inlineValue) {
+        if (inlineValue && IsValue(*inlineValue)) {
             *value = argv[i] + (argument.size() - inlineValue->size());
-        } else if (i + 1 < argc) {
+        } else if (!inlineValue && i + 1 < argc && IsValue(argv[i + 1])) {
             *value = argv[++i]; // taken whole, so that "--amount -500000" works
         } else {
             return "Missing value after '" + shown + "'.";
@@ -124,8 +193,22 @@ std::optional<std::string> Parse(int argc, char* argv[], Options& options)
         return "Options '--amount' and '--batch' cannot be used together.";
     if (options.tax && !options.amount && !options.batch)
         return "Option '--tax' needs '--amount' or '--batch'.";
-    if (options.bom && !options.batch)
-        return "Option '--bom' needs '--batch'.";
+    for (const auto& [given, name] :
+         {std::pair{options.bom, "--bom"}, std::pair{options.header, "--header"},
+          std::pair{options.noHeader, "--no-header"}, std::pair{options.zeroForText, "--zero-for-text"},
+          std::pair{options.column != nullptr, "--column"}, std::pair{options.encoding != nullptr, "--encoding"},
+          std::pair{options.outputEncoding != nullptr, "--output-encoding"}}) {
+        if (given && !options.batch)
+            return "Option '" + std::string(name) + "' needs '--batch'.";
+    }
+    if (options.header && options.noHeader)
+        return "Options '--header' and '--no-header' cannot be used together.";
+    if (options.encoding && !ParseEncoding(options.encoding, true))
+        return "Unknown encoding '" + std::string(options.encoding) + "' (utf-8 or cp932).";
+    if (options.outputEncoding && !ParseEncoding(options.outputEncoding, false))
+        return "Unknown encoding '" + std::string(options.outputEncoding) + "' (utf-8 or cp932).";
+    if (options.bom && options.outputEncoding && *ParseEncoding(options.outputEncoding, false) == TextEncoding::Cp932)
+        return "Option '--bom' is for UTF-8, not '--output-encoding cp932'.";
     return std::nullopt;
 }
 
@@ -135,16 +218,32 @@ bool IsSet(const char* variable)
     return value && *value;
 }
 
-int RunBatchOn(const char* file, bool tax, bool bom)
+BatchOptions ToBatchOptions(const Options& options)
+{
+    BatchOptions batch;
+    batch.WithTax = options.tax;
+    batch.ByteOrderMark = options.bom;
+    if (options.column)
+        batch.Column = options.column;
+    if (options.header || options.noHeader)
+        batch.Header = options.header;
+    if (options.encoding)
+        batch.InputEncoding = *ParseEncoding(options.encoding, true);
+    batch.Cp932Output = options.outputEncoding && *ParseEncoding(options.outputEncoding, false) == TextEncoding::Cp932;
+    batch.ZeroForText = options.zeroForText;
+    return batch;
+}
+
+int RunBatchOn(const char* file, const BatchOptions& options)
 {
     if (std::string_view(file) == "-")
-        return RunBatch(stdin, "standard input", stdout, stderr, tax, bom);
+        return RunBatch(stdin, "standard input", stdout, stderr, options);
     std::FILE* in = std::fopen(file, "rb");
     if (!in) {
         std::fprintf(stderr, "feecalc: cannot read %s: %s\n", file, std::strerror(errno));
         return UsageStatus;
     }
-    const int status = RunBatch(in, file, stdout, stderr, tax, bom);
+    const int status = RunBatch(in, file, stdout, stderr, options);
     std::fclose(in);
     return status;
 }
@@ -163,7 +262,7 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
     if (options.amount)
         return RunAmount(options.amount, options.tax, stdout);
     if (options.batch)
-        return RunBatchOn(options.batch, options.tax, options.bom);
+        return RunBatchOn(options.batch, ToBatchOptions(options));
 
     // Without a display the toolkit would abort with a message of its own.
     // A platform chosen by name (offscreen, say) may need none.

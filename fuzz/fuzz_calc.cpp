@@ -267,8 +267,9 @@ std::vector<std::vector<std::string>> ReadCsv(std::string_view text)
     return records;
 }
 
-// The bytes as a list: a header, then one row per line, in order, each
-// with the line's text and its figures, or empty figures and an error.
+// The bytes as a CSV file: status 2 and nothing written when no amount
+// column can be chosen; otherwise a header and rows of one width, each with
+// the figures of its amount as read, or empty figures and an error.
 void CheckBatch(std::string_view input)
 {
     std::FILE* in = fmemopen(const_cast<char*>(input.data()), input.size(), "rb");
@@ -278,68 +279,48 @@ void CheckBatch(std::string_view input)
     if (!in || !out)
         Fail("memory streams open");
     static std::FILE* const messages = std::fopen("/dev/null", "w");
-    const int status = RunBatch(in, "input", out, messages, false, false);
+    const int status = RunBatch(in, "input", out, messages, BatchOptions{});
     std::fclose(in);
     std::fclose(out);
     const std::string csv(output, outputSize);
     std::free(output);
 
-    std::vector<std::string_view> lines;
-    for (std::string_view rest = input; !rest.empty();) {
-        const std::size_t end = rest.find('\n');
-        lines.push_back(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (status == 2) {
+        if (!csv.empty())
+            Fail("nothing is written when no column is chosen", csv);
+        return;
     }
     const auto records = ReadCsv(csv);
-    if (records.size() != lines.size() + 1)
-        Fail("one row per line", csv);
-    // The input, the amount, the tax, the figures, the error.
-    constexpr std::size_t ErrorColumn = 3 + FigureCount;
+    if (records.empty())
+        Fail("the output is CSV with a header", csv);
+    // The input's cells, then the amount, the tax, the figures, the error.
+    const std::size_t width = records[0].size();
+    constexpr std::size_t FiguresFrom = FigureCount + 1; // places before the end
+    if (width < FiguresFrom + 3)
+        Fail("the header has the figures' headings");
     bool refused = false;
-    std::u16string decoded;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::vector<std::string>& row = records[i + 1];
-        if (row.size() != ErrorColumn + 1)
-            Fail("ten columns", row.empty() ? std::string() : row[0]);
-        std::string_view line = lines[i];
-        if (i == 0 && line.starts_with("\xEF\xBB\xBF"))
-            line.remove_prefix(3);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        const bool wellFormed = ::DecodeUtf8(line, decoded);
-        std::string shown;
-        AppendUtf8(decoded, shown);
-        if (wellFormed != (shown == line))
-            Fail("well-formed UTF-8 goes out as it came", row[0]);
-        const bool tooLong = decoded.size() > MaximumAmountTextLength;
-        if (row[0] != (tooLong ? std::string() : shown))
-            Fail("the row holds its line", row[0]);
-        if (tooLong) {
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const std::vector<std::string>& row = records[i];
+        if (row.size() != width)
+            Fail("every row is as wide as the header", row.empty() ? std::string() : row[0]);
+        const std::string& error = row[width - 1];
+        const std::string& amount = row[width - FiguresFrom - 2];
+        if (!error.empty()) {
             refused = true;
-            if (row[ErrorColumn].empty() || !row[3].empty())
-                Fail("a line too long is refused");
+            if (!row[width - FiguresFrom].empty() || !amount.empty())
+                Fail("a refused row has no figures", error);
             continue;
         }
-        try {
-            const Calculation calculation = CalculateAmountText(decoded, false);
-            for (std::size_t k = 0; k < FigureCount; ++k) {
-                if (row[3 + k] != FormatFigure(calculation.Figures.*FigureTable[k].Member))
-                    Fail("the row's figures are FormatFigure's", row[3 + k]);
-            }
-            if (!row[ErrorColumn].empty() || ParseAmount(Widen(row[1])) != calculation.Amount)
-                Fail("the amount as read reads back to the amount", row[1]);
-        } catch (const AmountTextError& error) {
-            refused = true;
-            if (row[ErrorColumn] != AmountRefusalMessage(error.refusal()) || !row[3].empty() || !row[1].empty())
-                Fail("a text not read is refused with its words");
-        } catch (const FeeArithmeticError&) {
-            refused = true;
-            if (row[ErrorColumn].empty() || !row[3].empty() || !row[1].empty())
-                Fail("an amount too large is refused");
+        const Calculation calculation = CalculateAmountText(Widen(amount), false);
+        if (calculation.Amount != ParseAmount(Widen(amount)))
+            Fail("the amount as read reads back to the amount", amount);
+        for (std::size_t k = 0; k < FigureCount; ++k) {
+            if (row[width - FiguresFrom + k] != FormatFigure(calculation.Figures.*FigureTable[k].Member))
+                Fail("the row's figures are FormatFigure's", row[width - FiguresFrom + k]);
         }
     }
     if (status != (refused ? 1 : 0))
-        Fail("the status says whether a line was refused");
+        Fail("the status says whether a row was refused");
 }
 
 // The batch's decoder against the lenient one above.

@@ -55,6 +55,8 @@ test_packages=(
   poppler-utils
   # the batch benchmark's baseline
   mawk
+  # the batch's CSV read back by a real spreadsheet, headless (Debian 12 and 13)
+  libreoffice-calc-nogui
   # screen reader bus
   dbus
   at-spi2-core

@@ -76,8 +76,8 @@ exact() {
 }
 
 # --help, --version and wrong command lines.
-usage='^Usage: feecalc \[--help \| --version\]'$'\n''       feecalc --amount TEXT \[--tax\]'$'\n''       feecalc --batch FILE \[--tax\] \[--bom\]'$'\n'
-check --help 0 "$usage"'.*  --bom  .*Examples:.*Exit status:' ""
+usage='^Usage: feecalc \[--help \| --version\]'$'\n''       feecalc --amount TEXT \[--tax\]'$'\n''       feecalc --batch FILE \[--tax\] \[--column N\|NAME\] '
+check --help 0 "$usage"'.*  --column N\|NAME.*  --encoding E .*  --bom  .*  --zero-for-text.*Examples:.*Exit status:' ""
 check -h 0 "$usage" ""
 check -help 0 "$usage" ""
 check --version 0 "^feecalc ${version//./\\.}\$" ""
@@ -90,6 +90,13 @@ check "8000000" 2 "" "^feecalc: Unexpected argument '8000000'\."$'\n\n'"${usage:
 check "--amount 1 extra" 2 "" "^feecalc: Unexpected argument 'extra'\."
 check "--batch - --amount 1" 2 "" "^feecalc: Options '--amount' and '--batch' cannot be used together\."
 check --amount 2 "" "^feecalc: Missing value after '--amount'\."
+# An option or an empty string is no value (a script's empty variable).
+check "--amount --tax" 2 "" "^feecalc: Missing value after '--amount'\."
+check "--amount= --tax" 2 "" "^feecalc: Missing value after '--amount'\."
+check "--batch - --column --tax" 2 "" "^feecalc: Missing value after '--column'\."
+check "--amount 1 --column 2" 2 "" "^feecalc: Option '--column' needs '--batch'\."
+check "--batch - --encoding latin1" 2 "" "^feecalc: Unknown encoding 'latin1' \(utf-8 or cp932\)\."
+check "--batch - --header --no-header" 2 "" "^feecalc: Options '--header' and '--no-header' cannot be used together\."
 check --tax 2 "" "^feecalc: Option '--tax' needs '--amount' or '--batch'\."
 check "--amount 1 --bom" 2 "" "^feecalc: Option '--bom' needs '--batch'\."
 
@@ -155,11 +162,15 @@ exact "--batch - --tax" 0 "$header$rows_tax" "" $'8000000\n3000000円\n'
 exact "--batch -" 0 "$header$rows_plain" "" $'\xEF\xBB\xBF8000000\r\n3000000円'
 # --bom puts one before the header.
 exact "--batch - --bom" 0 $'\xEF\xBB\xBF'"$header$rows_plain" "" $'8000000\n3000000円\n'
-# Fields with commas and quotes are quoted (digit groups read as written); an empty line is the amount 0.
-exact "--batch -" 0 "$header"'"3,000,000",3000000,0,24,16.8,31.2,48,33.6,62.4,'$'\r\n'',0,0,0,0,0,0,0,0,'$'\r\n''"5""",5,0,4e-05,2.8e-05,5.2e-05,8e-05,5.6e-05,0.000104,'$'\r\n' "" \
-  $'3,000,000\n\n5"\n'
-# Bytes that are not UTF-8 go out as U+FFFD, so the CSV stays UTF-8.
-exact "--batch -" 0 "$header"$'7\xEF\xBF\xBD,7,0,5.6e-05,3.92e-05,7.28e-05,0.000112,7.84e-05,0.0001456,\r\n' "" $'7\xFF\n'
+# Fields with commas and quotes are quoted (digit groups read as written); an
+# empty line is refused in a batch, and is 0 with --zero-for-text.
+no_number='金額として読める数字がありません。'
+exact "--batch -" 1 "$header"'"3,000,000",3000000,0,24,16.8,31.2,48,33.6,62.4,'$'\r\n'',,0,,,,,,,'"$no_number"$'\r\n''"5""",5,0,4e-05,2.8e-05,5.2e-05,8e-05,5.6e-05,0.000104,'$'\r\n' \
+  "^feecalc: line 2: $no_number\$" $'3,000,000\n\n5"\n'
+exact "--batch - --zero-for-text" 0 "$header"'abc,0,0,0,0,0,0,0,0,'$'\r\n' "" $'abc\n'
+# Bytes that are not UTF-8 go out as U+FFFD, so the CSV stays UTF-8, and refuse the line.
+exact "--batch -" 1 "$header"$'7\xEF\xBF\xBD,,0,,,,,,,UTF-8として読めないバイトがあるため、計算できません。\r\n' \
+  "^feecalc: line 1: UTF-8として読めないバイトがあるため、計算できません。\$" $'7\xFF\n'
 
 # A refused line in the middle keeps its row, with empty figures and the
 # error; each is said on standard error with its line number; the rest goes

@@ -5,6 +5,7 @@
 // refuses, the command line refuses with the same words.
 #include "form2fixture.h"
 #include "modalhelper.h"
+#include "programrun.h"
 
 #include <QLocale>
 #include <QMessageBox>
@@ -17,30 +18,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // The program with no display at all, as on a server.
-Run RunProgram(const QStringList& arguments, const QByteArray& input = {})
+ProgramRun RunWithoutDisplay(const QStringList& arguments, const QByteArray& input = {})
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& variable : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
         environment.remove(variable);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(FEE_PROGRAM), arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    // Only a hang reaches this deadline.
-    if (!process.waitForFinished(60'000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return RunProgram(QStringLiteral(FEE_PROGRAM), arguments, input, environment);
 }
 
 // The unit label beside each figure field, in the order of FigureFields.
@@ -120,7 +104,7 @@ void TestCliWindow::sameFigures()
     QStringList arguments = {u"--amount"_s, amount};
     if (withTax)
         arguments << u"--tax"_s;
-    const Run single = RunProgram(arguments);
+    const ProgramRun single = RunWithoutDisplay(arguments);
     QCOMPARE(single.status, 0);
     QCOMPARE(single.err, QByteArray());
     const QStringList lines = QString::fromUtf8(single.out).split(u'\n', Qt::SkipEmptyParts);
@@ -137,7 +121,7 @@ void TestCliWindow::sameFigures()
     QStringList batchArguments = {u"--batch"_s, u"-"_s};
     if (withTax)
         batchArguments << u"--tax"_s;
-    const Run batch = RunProgram(batchArguments, "1\n" + amount.toUtf8() + "\n2\n");
+    const ProgramRun batch = RunWithoutDisplay(batchArguments, "1\n" + amount.toUtf8() + "\n2\n");
     QCOMPARE(batch.status, 0);
     const QStringList rows = QString::fromUtf8(batch.out).split(u"\r\n"_s, Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 4); // the header and three rows
@@ -172,13 +156,13 @@ void TestCliWindow::sameRefusal()
                                             }});
     QCOMPARE(run.opened, 1);
 
-    const Run single = RunProgram({u"--amount"_s, amount});
+    const ProgramRun single = RunWithoutDisplay({u"--amount"_s, amount});
     QCOMPARE(single.status, 1);
     QCOMPARE(single.out, QByteArray());
     QCOMPARE(QString::fromUtf8(single.err), u"feecalc: "_s + message + u'\n');
 
     // The row keeps the line, no figures, and the message as its last field.
-    const Run batch = RunProgram({u"--batch"_s, u"-"_s}, amount.toUtf8() + "\n");
+    const ProgramRun batch = RunWithoutDisplay({u"--batch"_s, u"-"_s}, amount.toUtf8() + "\n");
     QCOMPARE(batch.status, 1);
     QCOMPARE(QString::fromUtf8(batch.err), u"feecalc: line 1: "_s + message + u'\n');
     const QString quotedAmount = amount.contains(u',') ? u'"' + amount + u'"' : amount;
