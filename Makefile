@@ -48,7 +48,7 @@ check: deps-run configure
 # Writes the reference screenshots for the running library versions (a set in tests/reference).
 reference: configure
 	cmake --build $(BUILD) -j$(JOBS)
-	cd $(BUILD) && FEE_UPDATE_REFERENCE=1 ctest --output-on-failure -R '^tst_realwindow$$'
+	cd $(BUILD) && FEE_UPDATE_REFERENCE=1 ctest --output-on-failure -R '^(tst_realwindow|tst_estimate_page)$$'
 
 # Everything, as CI runs it: the whole suite, the sanitizers, the fuzzer and the format.
 test: deps build

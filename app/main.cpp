@@ -1,5 +1,7 @@
+#include "app/estimatemode.h"
 #include "app/firstframe.h"
 #include "cli/commandline.h"
+#include "print/printjob.h"
 #include "window/fontcheck.h"
 #include "window/form2.h"
 #include "window/translation.h"
@@ -8,6 +10,12 @@
 
 int main(int argc, char* argv[])
 {
+    // The program started again by a print to talk to the print server
+    // (print/printjob.h); it needs nothing of the start-up below.
+    if (printjob::IsHelperCall(argc, argv))
+        return printjob::RunHelper();
+    if (const std::optional<int> status = HandleEstimateMode(argc, argv))
+        return *status;
     if (const std::optional<int> status = HandleCommandLine(argc, argv))
         return *status;
 

@@ -4,6 +4,7 @@
 // run; and, for scale, an lp of a PNG of the window at screen size. Then the
 // memory the program keeps: its RSS after ten prints against before the first.
 // Runs under scripts/with-private-cups.sh.
+#include "print/printjob.h"
 #include "window/form2.h"
 #include "window/printwindow.h"
 
@@ -95,6 +96,9 @@ double Median(std::vector<double> values)
 
 int main(int argc, char* argv[])
 {
+    // Its window prints: the print helper is this program started again.
+    if (printjob::IsHelperCall(argc, argv))
+        return printjob::RunHelper();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString queue = qEnvironmentVariable("FEE_PRINT_QUEUE");

@@ -1,10 +1,12 @@
 #include "cli/batch.h"
 
 #include "calc/calculation.h"
+#include "calc/exactfigures.h"
 #include "calc/figuretable.h"
 #include "calc/figuretext.h"
 #include "cli/commandline.h"
 #include "cli/csvreader.h"
+#include "cli/kinds.h"
 #include "cli/utf8.h"
 #include "words/amountwords.h"
 #include "words/batchwords.h"
@@ -27,6 +29,10 @@ namespace {
 constexpr std::string_view ProgramName = "feecalc";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view RowEnd = "\r\n";
+
+// Rows are written to a file in pieces of this size: the kernel takes one
+// write of 1 MiB in far less time than sixteen of 64 KiB.
+constexpr std::size_t OutputPiece = 1 << 20;
 
 // A line can hold no more UTF-16 units than bytes nor fewer than a third of
 // them: a line this long in bytes is refused without decoding it.
@@ -277,6 +283,10 @@ std::string_view AppendFigures(std::string_view error, const BatchOptions& optio
     if (error.empty()) {
         if (!options.ZeroForText && ReadsNoNumber(amountText, amount)) {
             error = NoNumberError;
+        } else if (options.Kind) {
+            error = AppendKindFigures(*options.Kind, amountText, out);
+            if (error.empty())
+                return {};
         } else {
             try {
                 const Calculation calculation = CalculateAmount(amount, options.WithTax);
@@ -292,8 +302,12 @@ std::string_view AppendFigures(std::string_view error, const BatchOptions& optio
             }
         }
     }
-    out += options.WithTax ? ",1," : ",0,";
-    out.append(FigureCount, ',');
+    if (options.Kind) {
+        AppendKindRefusedFigures(*options.Kind, out);
+    } else {
+        out += options.WithTax ? ",1," : ",0,";
+        out.append(FigureCount, ',');
+    }
     AppendCell(error, out);
     out += RowEnd;
     return error;
@@ -353,12 +367,34 @@ std::string_view AppendCsvRow(std::string_view cell, const BatchOptions& options
 {
     // Plain digits, most lines of a list, are their own cell, their own
     // amount as read, and the whole number they write.
-    if (cell.size() <= 15 && !cell.empty() && cell[0] != '0') {
+    if (cell.size() <= 15 && !cell.empty() && cell[0] != '0' && !options.Kind) {
+        // The row in one piece: the cell copied as it is read, again as the
+        // amount, sixteen bytes at once, then the figures written in place.
+        char row[2 * 16 + 2 + FigureCount * (FigureTextCapacity + 1) + 8];
+        std::memset(row, 0, 16);
         std::uint64_t whole = 0;
         bool digits = true;
-        for (char c : cell) {
+        for (std::size_t i = 0; i < cell.size(); ++i) {
+            const char c = cell[i];
+            row[i] = c;
             digits &= c >= '0' && c <= '9';
             whole = whole * 10 + std::uint64_t(c - '0');
+        }
+        if (digits && double(whole) < WholeYenLimit) {
+            const double amount = double(whole);
+            const FeeFigures figures = CalculateFees(amount, options.WithTax);
+            char* end = row + cell.size();
+            *end++ = ',';
+            std::memcpy(end, row, 16);
+            end += cell.size();
+            *end++ = ',';
+            *end++ = options.WithTax ? '1' : '0';
+            end = WriteWholeYenFigures(amount, options.WithTax, figures, ',', end);
+            *end++ = ',';
+            *end++ = RowEnd[0];
+            *end++ = RowEnd[1];
+            out.append(row, end);
+            return {};
         }
         if (digits) {
             const Calculation calculation = CalculateAmount(double(whole), options.WithTax);
@@ -456,7 +492,7 @@ std::optional<int> Batch::take(std::string_view bytes, bool end)
                 const std::string_view error = AppendCsvRow(line, m_options, m_scratch, m_output);
                 if (!error.empty())
                     refuse(lineNumber, error);
-                return m_output.size() < (1 << 16) || Write(m_out, m_output);
+                return m_output.size() < OutputPiece || Write(m_out, m_output);
             });
             if (!written)
                 return WriteError(errno);
@@ -479,7 +515,7 @@ std::optional<int> Batch::take(std::string_view bytes, bool end)
             continue;
         }
         writeRow(m_record.Fields, m_record.Line, m_record.TooLong);
-        if (m_output.size() >= (1 << 16) && !Write(m_out, m_output))
+        if (m_output.size() >= OutputPiece && !Write(m_out, m_output))
             return WriteError(errno);
     }
     if (end && m_headerPending)
@@ -602,7 +638,10 @@ void Batch::writeHeader(const std::vector<std::string_view>* cells)
         }
     }
     std::string line;
-    AppendCsvHeader(headings, line);
+    if (m_options.Kind)
+        AppendKindCsvHeader(headings, *m_options.Kind, line);
+    else
+        AppendCsvHeader(headings, line);
     if (m_encoder) {
         m_encoder->encode(line, m_output);
     } else {
@@ -742,12 +781,17 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     return batch.refused() ? RefusedStatus : 0;
 }
 
-int RunAmount(std::string_view text, bool withTax, std::FILE* out)
+int RunAmount(std::string_view text, bool withTax, std::FILE* out, const KindOptions* kind)
 {
     std::u16string decoded;
     DecodeUtf8(text, decoded);
     if (decoded.size() > MaximumAmountTextLength) {
         Report(TooLongAmountMessage());
+        return RefusedStatus;
+    }
+    std::string kindLines;
+    if (std::string error; kind && !AppendKindAmount(decoded, *kind, kindLines, error)) {
+        Report(error);
         return RefusedStatus;
     }
     Calculation calculation;
@@ -768,7 +812,8 @@ int RunAmount(std::string_view text, bool withTax, std::FILE* out)
     std::string amount;
     AppendAmount(calculation.Amount, amount);
     line(AmountHeading, amount, YenWord);
-    for (std::size_t i = 0; i < FigureCount; ++i)
+    output += kindLines;
+    for (std::size_t i = 0; i < FigureCount && !kind; ++i)
         line(FigureHeading(FigureTable[i].Key), calculation.Texts[i].view(), FigureUnitWord);
     if (!Write(out, output) || std::fflush(out) != 0)
         return WriteError(errno);

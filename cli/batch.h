@@ -11,6 +11,8 @@
 // script, and a list of amounts, from CSV as spreadsheets write it, to RFC
 // 4180 CSV with the figures added.
 
+struct KindOptions;
+
 struct BatchOptions {
     bool WithTax = false;
     bool ByteOrderMark = false;
@@ -19,6 +21,7 @@ struct BatchOptions {
     TextEncoding InputEncoding = TextEncoding::Detect;
     bool Cp932Output = false;
     bool ZeroForText = false; // a cell with no number reads as 0, as in the window
+    const KindOptions* Kind = nullptr; // the kind's columns instead of the six figures (cli/kinds.h)
 };
 
 // Appends the CSV header line: the input's headings, then the figures'.
@@ -43,4 +46,5 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
 // Prints the amount as read and its six figures, one a line, with their
 // headings and units. Returns 0, 1 when the amount is refused, 2 when
 // standard output cannot be written.
-int RunAmount(std::string_view text, bool withTax, std::FILE* out);
+// With a kind, the kind and its fees instead of the six figures.
+int RunAmount(std::string_view text, bool withTax, std::FILE* out, const KindOptions* kind = nullptr);

@@ -1,6 +1,7 @@
 #include "cli/commandline.h"
 
 #include "cli/batch.h"
+#include "cli/kinds.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +18,10 @@ constexpr std::string_view Usage = R"(Usage: feecalc [--help | --version]
        feecalc --amount TEXT [--tax]
        feecalc --batch FILE [--tax] [--column N|NAME] [--header | --no-header]
                     [--encoding E] [--output-encoding E] [--bom] [--zero-for-text]
+       feecalc (--amount TEXT | --batch FILE ... | --unassessable)
+               --kind KIND [--tax] [--no-reduction] [--no-minimum]
+               [--yen [--percent P] [--withholding] [--rounding R]]
+       feecalc --estimate FILE.feeestimate --pdf OUT.pdf
 Attorneys' fee calculator of the former fee standard, article 16.
 With no options, opens the calculator window.
 
@@ -33,6 +38,10 @@ Options:
                  1, the six figures, an error text. A refused record keeps
                  its row, with empty figures. From a pipe, each row is
                  written as soon as its line is read. Needs no display.
+  --estimate FILE --pdf OUT.pdf
+                 Write the fee estimate (報酬見積書) of FILE, a .feeestimate
+                 file saved by the window (docs/ESTIMATE.md), as a PDF to
+                 OUT.pdf. Needs no display.
   --tax          With --amount or --batch: add 10 % consumption tax.
   --column N|NAME
                  The column of the amounts: its number from 1, or its cell
@@ -54,6 +63,29 @@ Options:
   --zero-for-text
                  Read an amount cell with no number (empty, "abc") as 0, as
                  the window does, instead of refusing it.
+  --kind KIND    With --amount or --batch: the fees of that kind of matter
+                 (below), in whole yen: the amount must be whole yen, from 0
+                 to 10^15. The six figures at 100 %, 70 % and 130 %, in 万円,
+                 the kind's reduction and retainer minimum applied; the
+                 batch's CSV gets a column for the kind after the amount.
+  --no-reduction With --kind mediation: the fees not reduced to 2/3.
+  --no-minimum   With --kind: the retainer's minimum lowered (a benefit
+                 below 1,250,000 yen), as a note says.
+  --unassessable With --kind, instead of --amount: an economic benefit that
+                 cannot be assessed, taken as 8,000,000 yen.
+  --yen          With --kind: each fee in yen at the percentage: before
+                 tax, tax, withholding and the amount to be paid; with
+                 --amount, then each step of the breakdown and the notes.
+  --percent P    With --yen: the percentage of each fee, 70 to 130
+                 (100 unless given).
+  --withholding  With --yen: income tax withheld by a company client.
+  --rounding R   With --yen: the fee before tax rounded once to the yen,
+                 down (the default), nearest (half up) or up; tax and
+                 withholding always drop their fractions.
+)";
+
+// After the kinds, from words/.
+constexpr std::string_view UsageEnd = R"(
 
 Figures are written whole, never rounded to fit, with a full stop for the
 decimal point whatever the locale. An echoed cell that a spreadsheet would
@@ -62,6 +94,7 @@ take for a formula (=, +, -, @ first, and not a number) gets an apostrophe.
 Examples:
   feecalc --amount 8000000 --tax
   feecalc --batch claims.txt --bom > fees.csv
+  feecalc --amount 5000000 --kind mediation --tax --withholding --yen
   feecalc --batch 案件一覧.csv --column 経済的利益 > 報酬.csv
       (an Excel file in Shift_JIS with the header 番号,依頼者,経済的利益)
 
@@ -84,7 +117,18 @@ struct Options {
     const char* column = nullptr;
     const char* encoding = nullptr;
     const char* outputEncoding = nullptr;
+    bool noReduction = false;
+    bool noMinimum = false;
+    bool unassessable = false;
+    bool yen = false;
+    bool withholding = false;
+    const char* kind = nullptr;
+    const char* percent = nullptr;
+    const char* rounding = nullptr;
+    KindOptions kindOptions;
 };
+
+std::string FullUsage() { return std::string(Usage) + "\n" + KindsHelp() + std::string(UsageEnd); }
 
 // A value that is empty or is itself an option ("--amount --tax", from a
 // script whose variable was empty) is no value; "-500000" and "-" are.
@@ -114,7 +158,8 @@ std::optional<TextEncoding> ParseEncoding(std::string_view name, bool input)
 
 int UsageError(const std::string& message)
 {
-    std::fprintf(stderr, "feecalc: %s\n\n%.*s", message.c_str(), int(Usage.size()), Usage.data());
+    const std::string usage = FullUsage();
+    std::fprintf(stderr, "feecalc: %s\n\n%s", message.c_str(), usage.c_str());
     return UsageStatus;
 }
 
@@ -125,6 +170,50 @@ int Print(std::string_view text)
         return UsageStatus;
     }
     return 0;
+}
+
+// The kind's options, each needing the one it refines.
+std::optional<std::string> ReadKindOptions(Options& options)
+{
+    const std::pair<bool, std::string_view> needsKind[] = {
+        {options.noReduction, "--no-reduction"},
+        {options.noMinimum, "--no-minimum"},
+        {options.unassessable, "--unassessable"},
+        {options.yen, "--yen"},
+    };
+    for (const auto& [given, name] : needsKind)
+        if (given && !options.kind)
+            return "Option '" + std::string(name) + "' needs '--kind'.";
+    if (options.withholding && !options.yen)
+        return "Option '--withholding' needs '--yen'.";
+    if (options.rounding && !options.yen)
+        return "Option '--rounding' needs '--yen'.";
+    if (options.percent && !options.yen)
+        return "Option '--percent' needs '--yen'.";
+    if (!options.kind)
+        return std::nullopt;
+    if (options.unassessable && (options.amount || options.batch))
+        return "Option '--unassessable' cannot be used with '--amount' or '--batch'.";
+    if (!options.amount && !options.batch && !options.unassessable)
+        return "Option '--kind' needs '--amount', '--batch' or '--unassessable'.";
+
+    KindOptions& kind = options.kindOptions;
+    std::optional<std::string> error = ReadKind(options.kind, kind);
+    if (!error && options.percent)
+        error = ReadPercent(options.percent, kind);
+    if (!error && options.rounding)
+        error = ReadRounding(options.rounding, kind);
+    if (error)
+        return error;
+    if (options.noReduction && !KindRule(kind.Request.Kind).Reduction)
+        return "The kind '" + std::string(options.kind) + "' has no reduction.";
+    kind.Request.Reduction = !options.noReduction;
+    kind.Request.Minimum = !options.noMinimum;
+    kind.Request.Unassessable = options.unassessable;
+    kind.Request.WithTax = options.tax;
+    kind.Request.Withholding = options.withholding;
+    kind.Yen = options.yen;
+    return std::nullopt;
 }
 
 // Options as long words after one dash or two ("-help" is --help, not
@@ -170,6 +259,22 @@ std::optional<std::string> Parse(int argc, char* argv[], Options& options)
             value = &options.amount;
         else if (name == "batch")
             value = &options.batch;
+        else if (name == "kind")
+            value = &options.kind;
+        else if (name == "percent")
+            value = &options.percent;
+        else if (name == "rounding")
+            value = &options.rounding;
+        else if (name == "no-reduction")
+            flag = &options.noReduction;
+        else if (name == "no-minimum")
+            flag = &options.noMinimum;
+        else if (name == "unassessable")
+            flag = &options.unassessable;
+        else if (name == "yen")
+            flag = &options.yen;
+        else if (name == "withholding")
+            flag = &options.withholding;
         else
             return "Unknown option '" + std::string(name) + "'.";
 
@@ -191,7 +296,7 @@ std::optional<std::string> Parse(int argc, char* argv[], Options& options)
     }
     if (options.amount && options.batch)
         return "Options '--amount' and '--batch' cannot be used together.";
-    if (options.tax && !options.amount && !options.batch)
+    if (options.tax && !options.amount && !options.batch && !options.unassessable)
         return "Option '--tax' needs '--amount' or '--batch'.";
     for (const auto& [given, name] :
          {std::pair{options.bom, "--bom"}, std::pair{options.header, "--header"},
@@ -209,7 +314,7 @@ std::optional<std::string> Parse(int argc, char* argv[], Options& options)
         return "Unknown encoding '" + std::string(options.outputEncoding) + "' (utf-8 or cp932).";
     if (options.bom && options.outputEncoding && *ParseEncoding(options.outputEncoding, false) == TextEncoding::Cp932)
         return "Option '--bom' is for UTF-8, not '--output-encoding cp932'.";
-    return std::nullopt;
+    return ReadKindOptions(options);
 }
 
 bool IsSet(const char* variable)
@@ -231,6 +336,7 @@ BatchOptions ToBatchOptions(const Options& options)
         batch.InputEncoding = *ParseEncoding(options.encoding, true);
     batch.Cp932Output = options.outputEncoding && *ParseEncoding(options.outputEncoding, false) == TextEncoding::Cp932;
     batch.ZeroForText = options.zeroForText;
+    batch.Kind = options.kind ? &options.kindOptions : nullptr;
     return batch;
 }
 
@@ -256,11 +362,14 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
     if (const std::optional<std::string> error = Parse(argc, argv, options))
         return UsageError(*error);
     if (options.help)
-        return Print(Usage);
+        return Print(FullUsage());
     if (options.version)
         return Print("feecalc " FEECALC_VERSION "\n");
+    const KindOptions* kind = options.kind ? &options.kindOptions : nullptr;
     if (options.amount)
-        return RunAmount(options.amount, options.tax, stdout);
+        return RunAmount(options.amount, options.tax, stdout, kind);
+    if (options.unassessable) // the benefit it is taken as, written as the amount
+        return RunAmount(std::to_string(UnassessableBenefitYen), options.tax, stdout, kind);
     if (options.batch)
         return RunBatchOn(options.batch, ToBatchOptions(options));
 

@@ -8,10 +8,12 @@
 #include "calc/fees.h"
 #include "calc/figuretable.h"
 #include "calc/figuretext.h"
+#include "calc/yenfees.h"
 #include "cli/batch.h"
 #include "cli/utf8.h"
 #include "words/amountwords.h"
 #include "words/breakdown.h"
+#include "words/kindwords.h"
 
 #include <cmath>
 #include <cstdint>
@@ -332,6 +334,55 @@ void CheckDecoder(const std::uint8_t* data, std::size_t size)
         Fail("the batch decodes UTF-8 as a text box does");
 }
 
+// The fees in yen of every kind, with choices taken from the text's first
+// byte: exact, or refused for what is no whole benefit up to 10^15.
+void CheckYenFees(std::u16string_view text, std::uint8_t choice)
+{
+    YenFeeRequest request;
+    request.Amount = ReadAmount(text);
+    request.RetainerPercent = LowestPercent + choice % (HighestPercent - LowestPercent + 1);
+    request.SuccessFeePercent = HighestPercent - choice % (HighestPercent - LowestPercent + 1);
+    request.Reduction = choice & 1;
+    request.Minimum = choice & 2;
+    request.WithTax = choice & 4;
+    request.Withholding = choice & 8;
+    for (const MatterKind kind : AllMatterKinds) {
+        request.Kind = kind;
+        std::int64_t down[2] = {};
+        for (const YenRounding rounding : AllYenRoundings) {
+            request.Rounding = rounding;
+            YenFees fees;
+            try {
+                fees = CalculateYenFees(request);
+            } catch (const YenFeeError& error) {
+                const AmountReading& amount = request.Amount;
+                if (amount.Refused && error.problem() != YenFeeProblem::Unreadable)
+                    Fail("a refused amount is refused as unread", error.what());
+                if (!amount.Negative && amount.Exponent >= 0 && amount.Amount <= 1e15)
+                    Fail("a whole benefit up to 10^15 is computed", error.what());
+                continue;
+            }
+            if (fees.Benefit < 0 || fees.Benefit > LargestYenAmount || double(fees.Benefit) != request.Amount.Amount)
+                Fail("the benefit is the amount read");
+            const YenFee* both[] = {&fees.Retainer, &fees.SuccessFee};
+            for (int i = 0; i < 2; ++i) {
+                const YenFee& fee = *both[i];
+                if (fee.BeforeTax < 0 || fee.Payable != fee.BeforeTax + fee.Tax - fee.Withholding
+                    || fee.Tax != (request.WithTax ? fee.BeforeTax / 10 : 0)
+                    || fee.Withholding != (request.Withholding ? WithholdingYen(fee.BeforeTax) : 0))
+                    Fail("a fee's steps add up");
+                if (rounding == YenRounding::Down)
+                    down[i] = fee.BeforeTax;
+                else if (fee.BeforeTax < down[i] || fee.BeforeTax > down[i] + 1)
+                    Fail("rounding moves a fee by a yen at most");
+                const std::string lines = YenFeeBreakdown(request, fees, i == 1);
+                if (!lines.ends_with(" = " + YenAmountText(fee.Payable)))
+                    Fail("the breakdown ends with the amount to be paid", lines);
+            }
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -348,6 +399,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::isnan(amount))
         Fail("a text never reads as NaN");
     CheckReading(text, amount);
+    CheckYenFees(text, size > 0 ? data[0] : 0);
 
     for (bool withTax : {false, true}) {
         FeeFigures figures;

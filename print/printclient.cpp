@@ -2,7 +2,9 @@
 
 #include "guidance/guidance.h"
 #include "print/printjob.h"
+#include "words/printwords.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -17,7 +19,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cups/ipp.h>
+
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -36,130 +43,134 @@ constexpr int HelperFindMs = 3 * printjob::AnswerPatienceMs + 5000;
 constexpr int HelperJobMs = 120000;
 constexpr int HelperStopMs = 30000;
 
-const QString PrintingText = u"印刷中…"_s;
-const QString NoPrinterText = u"プリンタが見つかりません。プリンタを設定してから、もう一度印刷して下さい。"_s;
-const QString NoDefaultPrinterText
-    = u"既定のプリンタが設定されていません。使うプリンタを既定のプリンタに設定してから、もう一度印刷して下さい。"_s;
-const QString ServerSilentText
-    = u"印刷サーバーが応答しません。印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
-const QString ServerUnreachableText
-    = u"印刷サーバーに接続できません。プリンタと印刷サーバーの設定を確かめてから、もう一度印刷して下さい。"_s;
-const QString DefaultPrinterGoneText
-    = u"既定のプリンタ「%1」が見つかりません。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
-const QString RefusedText
-    = u"プリンタ「%1」は印刷ジョブを受け付けていません。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
-const QString HeldText
-    = u"プリンタ「%1」は一時停止しています。印刷ジョブは待機しており、プリンタが再開されると印刷されます。"_s;
-const QString UnknownText = u"印刷されたかどうか確認できません。プリンタのキューを確認してから印刷し直して下さい。"_s;
-const QString CancelledSilentText = u"印刷サーバーが応答しないため、プリンタ「%1」への印刷を取り消しました。"
-                                    u"印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
-const QString CancelledLostText = u"印刷サーバーとの接続が切れたため、プリンタ「%1」への印刷を取り消しました。"
-                                  u"印刷サーバーが動いているか確かめてから、もう一度印刷して下さい。"_s;
-const QString EndedByServerText
-    = u"プリンタ「%1」の印刷ジョブは印刷サーバーで中止されました。プリンタの設定を確かめてから、もう一度印刷して下さい。"_s;
-const QString ForbiddenText = u"プリンタ「%1」に印刷する権限がありません。プリンタの設定を確かめて下さい。"_s;
-const QString FormatRefusedText
-    = u"プリンタ「%1」はこの印刷データを受け付けませんでした。プリンタの設定を確かめて下さい。"_s;
-const QString TooLargeText = u"印刷データが大きすぎるため、プリンタ「%1」に送れませんでした。"_s;
-const QString BusyText
-    = u"印刷サーバーが混み合っているため、プリンタ「%1」に印刷できませんでした。しばらくしてから、もう一度印刷して下さい。"_s;
-const QString CreateFailedText = u"プリンタ「%1」の印刷ジョブを作成できませんでした。もう一度印刷して下さい。"_s;
-const QString SendFailedText = u"プリンタ「%1」に印刷データを送れませんでした。もう一度印刷して下さい。"_s;
-const QString FinishFailedText = u"プリンタ「%1」が印刷データを受け付けませんでした。もう一度印刷して下さい。"_s;
-const QString FindFailedText = u"プリンタ「%1」の状態を印刷サーバーから得られませんでした。もう一度印刷して下さい。"_s;
-const QString ServerFailedText = u"印刷サーバーとのやり取りに失敗しました。もう一度印刷して下さい。"_s;
-const QString HelperFailedText = u"印刷の処理が途中で終わりました。もう一度印刷して下さい。"_s;
-const QString HelperMissingText = u"印刷の処理を始められませんでした。もう一度印刷して下さい。"_s;
-const QString NoCupsText
-    = u"印刷に使うライブラリ（libcups）が見つかりません。CUPSをインストールしてから、もう一度印刷して下さい。"_s;
-// The server's own words, in its language, after ours.
-const QString ServerSaysText = u"\n（印刷サーバーからの応答: %1）"_s;
+QString Words(std::string_view words) { return QString::fromUtf8(words.data(), qsizetype(words.size())); }
 
-struct HelperResult {
-    QString outcome, stage, printer, serverText;
-    int status = 0;
-};
+using printjob::Outcome;
+using printjob::ResultMessage;
+using printjob::Stage;
 
-HelperResult ParseResult(const QStringList& fields)
-{
-    HelperResult result;
-    result.outcome = fields.value(1);
-    result.stage = fields.value(2);
-    result.status = fields.value(3).toInt();
-    result.printer = fields.value(4);
-    result.serverText = fields.value(5);
-    return result;
-}
+QString Printer(const ResultMessage& result) { return QString::fromStdString(result.Printer); }
 
 // The words for a job that came to nothing, from the server's status and
 // the stage it stopped at.
-QString FailureText(const HelperResult& result)
+QString FailureText(const ResultMessage& result)
 {
-    const QString& name = result.printer;
+    const QString name = Printer(result);
     if (name.isEmpty())
-        return ServerFailedText;
-    switch (result.status) {
+        return Words(printwords::ServerFailed);
+    switch (result.Status) {
     case printjob::NoAnswer:
-        return result.stage == u"find"_s ? ServerSilentText : CancelledSilentText.arg(name);
+        return result.EndedAt == Stage::Find ? Words(printwords::ServerSilent)
+                                             : Words(printwords::CancelledSilent).arg(name);
     case printjob::ConnectionLost:
-        return CancelledLostText.arg(name);
+        return Words(printwords::CancelledLost).arg(name);
     case printjob::EndedByServer:
-        return EndedByServerText.arg(name);
-    case 0x0401: // forbidden
-    case 0x0402: // not authenticated
-    case 0x0403: // not authorized
-        return ForbiddenText.arg(name);
-    case 0x0409: // request entity too large
-        return TooLargeText.arg(name);
-    case 0x040A: // document format not supported
-    case 0x0419: // document format error
-        return FormatRefusedText.arg(name);
-    case 0x0502: // service unavailable
-    case 0x0505: // temporary error
-    case 0x0507: // busy
-        return BusyText.arg(name);
+        return Words(printwords::EndedByServer).arg(name);
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+        return Words(printwords::Forbidden).arg(name);
+    case IPP_STATUS_ERROR_REQUEST_ENTITY:
+        return Words(printwords::TooLarge).arg(name);
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_ERROR:
+        return Words(printwords::FormatRefused).arg(name);
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+    case IPP_STATUS_ERROR_TEMPORARY:
+    case IPP_STATUS_ERROR_BUSY:
+        return Words(printwords::Busy).arg(name);
     default:
         break;
     }
-    if (result.stage == u"find"_s)
-        return FindFailedText.arg(name);
-    if (result.stage == u"create"_s)
-        return CreateFailedText.arg(name);
-    if (result.stage == u"send"_s)
-        return SendFailedText.arg(name);
-    return FinishFailedText.arg(name);
+    switch (result.EndedAt) {
+    case Stage::Connect:
+    case Stage::Find:
+        return Words(printwords::FindFailed).arg(name);
+    case Stage::Create:
+        return Words(printwords::CreateFailed).arg(name);
+    case Stage::Send:
+        return Words(printwords::SendFailed).arg(name);
+    case Stage::Finish:
+        break;
+    }
+    return Words(printwords::FinishFailed).arg(name);
 }
 
 // The box's text for a result, empty when the page is on its way.
-QString ResultText(const HelperResult& result)
+QString ResultText(const ResultMessage& result)
 {
-    namespace o = printjob::outcome;
-    const QString& outcome = result.outcome;
     QString text;
-    if (outcome == QLatin1String(o::Printing) || outcome == QLatin1String(o::Held))
+    switch (result.Kind) {
+    case Outcome::Printing:
+    case Outcome::Held:
         return {};
-    if (outcome == QLatin1String(o::Unknown))
-        return UnknownText;
-    if (outcome == QLatin1String(o::Silent))
-        return ServerSilentText;
-    if (outcome == QLatin1String(o::Unreachable))
-        return ServerUnreachableText;
-    if (outcome == QLatin1String(o::NoPrinter))
-        return NoPrinterText;
-    if (outcome == QLatin1String(o::NoDefault))
-        return NoDefaultPrinterText;
-    if (outcome == QLatin1String(o::NoLibrary))
-        return NoCupsText;
-    if (outcome == QLatin1String(o::Gone))
-        text = result.printer.isEmpty() ? NoPrinterText : DefaultPrinterGoneText.arg(result.printer);
-    else if (outcome == QLatin1String(o::Refused))
-        text = RefusedText.arg(result.printer);
-    else
+    case Outcome::Unknown:
+        return Words(printwords::Unknown);
+    case Outcome::Silent:
+        return Words(printwords::ServerSilent);
+    case Outcome::Unreachable:
+        return Words(printwords::ServerUnreachable);
+    case Outcome::NoPrinter:
+        return Words(printwords::NoPrinter);
+    case Outcome::NoDefault:
+        return Words(printwords::NoDefaultPrinter);
+    case Outcome::NoLibrary:
+        return Words(printwords::NoCups);
+    case Outcome::Gone:
+        text = result.Printer.empty() ? Words(printwords::NoPrinter)
+                                      : Words(printwords::DefaultPrinterGone).arg(Printer(result));
+        break;
+    case Outcome::Lost:
+        text = Words(printwords::JobLost).arg(Printer(result));
+        break;
+    case Outcome::NotStored:
+        text = Words(printwords::NotStored).arg(Printer(result));
+        break;
+    case Outcome::Refused:
+        text = Words(printwords::Refused).arg(Printer(result));
+        break;
+    case Outcome::Failed:
         text = FailureText(result);
+        break;
+    }
     // Only an error the server answered has words of its own worth showing.
-    if (result.status >= 0x0400 && !result.serverText.isEmpty())
-        text += ServerSaysText.arg(result.serverText);
+    if (result.Status >= IPP_STATUS_ERROR_BAD_REQUEST && !result.ServerText.empty())
+        text += Words(printwords::ServerSays).arg(QString::fromStdString(result.ServerText));
     return text;
+}
+
+// Input held back during a print was meant for a window that was busy: it
+// is dropped once the print ends, not delivered to the window then (a second
+// click on the print button would print a second page).
+class InputDropper : public QObject
+{
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+void DropHeldInput()
+{
+    InputDropper dropper;
+    qApp->installEventFilter(&dropper);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    qApp->removeEventFilter(&dropper);
 }
 
 // Keeps a request to close the window, or the printing box, for later.
@@ -249,15 +260,19 @@ public:
         pump();
     }
 
-    // The next line of the given kind; an empty list while none has come.
-    QStringList line(const char* kind)
+    // The next message of the kind that has come.
+    template<typename Kind>
+    std::optional<Kind> next()
     {
         pump();
-        for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            if (m_lines[i].first() == QLatin1String(kind))
-                return m_lines.takeAt(i);
+        for (qsizetype i = 0; i < m_messages.size(); ++i) {
+            if (const Kind* message = std::get_if<Kind>(&m_messages[i])) {
+                Kind taken = *message;
+                m_messages.removeAt(i);
+                return taken;
+            }
         }
-        return {};
+        return std::nullopt;
     }
 
 private:
@@ -279,14 +294,17 @@ private:
         ssize_t n;
         while (m_output >= 0 && (n = read(m_output, buffer, sizeof buffer)) > 0)
             m_said.append(buffer, n);
-        for (qsizetype end; (end = m_said.indexOf('\n')) >= 0; m_said.remove(0, end + 1))
-            m_lines << QString::fromUtf8(m_said.left(end)).split(u'\t');
+        for (qsizetype end; (end = m_said.indexOf('\n')) >= 0; m_said.remove(0, end + 1)) {
+            if (std::optional<printjob::Message> message
+                = printjob::Decode(std::string_view(m_said.constData(), size_t(end))))
+                m_messages << *message;
+        }
     }
 
     pid_t m_pid = 0;
     int m_input = -1, m_output = -1;
     QByteArray m_pending, m_said;
-    QList<QStringList> m_lines;
+    QList<printjob::Message> m_messages;
 };
 
 // Runs the event loop until done() or the deadline. The window goes on
@@ -316,58 +334,51 @@ QString Print(QWidget& window, const std::function<QByteArray(const PrintPaper&)
     const QDeadlineTimer printingBoxDue(PrintingBoxDelayMs);
     Helper helper;
     if (!helper.started())
-        return HelperMissingText;
+        return Words(printwords::HelperMissing);
 
-    QStringList printer, result;
+    std::optional<printjob::PrinterMessage> printer;
+    std::optional<ResultMessage> result;
     const auto toldPrinter = [&] {
-        if (printer.isEmpty())
-            printer = helper.line("printer");
-        if (result.isEmpty())
-            result = helper.line("result");
-        return !printer.isEmpty() || !result.isEmpty() || !helper.running();
+        if (!printer)
+            printer = helper.next<printjob::PrinterMessage>();
+        if (!result)
+            result = helper.next<ResultMessage>();
+        return printer || result || !helper.running();
     };
-    const bool told = WaitFor([&] { return !helper.line("stage").isEmpty() || toldPrinter(); },
+    const bool told = WaitFor([&] { return helper.next<printjob::StageMessage>() || toldPrinter(); },
                               QDeadlineTimer(HelperConnectMs), printing, printingBoxDue)
                       && WaitFor(toldPrinter, QDeadlineTimer(HelperFindMs), printing, printingBoxDue);
-    if (!result.isEmpty())
-        return ResultText(ParseResult(result));
+    if (result)
+        return ResultText(*result);
     // No page given, so no job: the helper is stopped by its destructor.
     if (!told)
-        return ServerSilentText;
-    if (printer.size() < 9)
-        return HelperFailedText;
+        return Words(printwords::ServerSilent);
+    if (!printer)
+        return Words(printwords::HelperFailed);
 
-    const auto mm = [&printer](int field) { return printer[field].toInt() / 100.0; };
-    const PrintPaper paper{QSizeF(mm(2), mm(3)), QMarginsF(mm(4), mm(5), mm(6), mm(7))};
+    const printjob::Paper& sheet = printer->Sheet;
+    const auto mm = [](int hundredths) { return hundredths / 100.0; };
+    const PrintPaper paper{QSizeF(mm(sheet.Width), mm(sheet.Height)),
+                           QMarginsF(mm(sheet.Left), mm(sheet.Top), mm(sheet.Right), mm(sheet.Bottom))};
     const QByteArray pdf = makePdf(paper);
     helper.give(window.windowTitle().simplified().toUtf8() + '\n' + pdf);
 
-    if (!WaitFor([&] { return !(result = helper.line("result")).isEmpty() || !helper.running(); },
+    if (!WaitFor([&] { return (result = helper.next<ResultMessage>()) || !helper.running(); },
                  QDeadlineTimer(HelperJobMs), printing, printingBoxDue)) {
         helper.stop();
         WaitFor([&] { return !helper.running(); }, QDeadlineTimer(HelperStopMs), printing, printingBoxDue);
-        return UnknownText;
+        return Words(printwords::Unknown);
     }
-    if (result.isEmpty())
-        result = helper.line("result");
-    if (result.isEmpty())
-        return UnknownText;
-    const HelperResult parsed = ParseResult(result);
-    if (parsed.outcome == QLatin1String(printjob::outcome::Held))
-        *heldPrinter = parsed.printer;
-    return ResultText(parsed);
+    if (!result)
+        result = helper.next<ResultMessage>();
+    if (!result)
+        return Words(printwords::Unknown);
+    if (result->Kind == Outcome::Held)
+        *heldPrinter = Printer(*result);
+    return ResultText(*result);
 }
 
 } // namespace
-
-// The helper mode is taken before main: glibc hands the arguments to
-// constructors too, so the helper needs nothing of the program's start-up.
-// It lives here, beside its one caller, so that every program that prints has it.
-__attribute__((constructor)) static void RunAsPrintHelper(int argc, char** argv, char**)
-{
-    if (argc == 2 && std::strcmp(argv[1], printjob::HelperSwitch) == 0)
-        _exit(printjob::RunHelper());
-}
 
 AfterPrint SendToPrinter(QWidget& window, const std::function<QByteArray(const PrintPaper&)>& makePdf)
 {
@@ -378,10 +389,12 @@ AfterPrint SendToPrinter(QWidget& window, const std::function<QByteArray(const P
         // window until it ends; it has no button, and a request to close it,
         // or the window, is kept until the print has ended.
         QMessageBox printing(&window);
-        SetUpPlainBox(printing, window.windowTitle(), PrintingText, QMessageBox::NoIcon, QMessageBox::NoButton);
+        SetUpPlainBox(printing, window.windowTitle(), Words(printwords::Printing), QMessageBox::NoIcon,
+                      QMessageBox::NoButton);
         printing.installEventFilter(&closeKeeper);
         window.installEventFilter(&closeKeeper);
         failure = Print(window, makePdf, printing, &heldPrinter);
+        DropHeldInput();
         window.removeEventFilter(&closeKeeper);
     }
     if (closeKeeper.asked) {
@@ -394,7 +407,8 @@ AfterPrint SendToPrinter(QWidget& window, const std::function<QByteArray(const P
         throw PrintError(failure);
     if (!heldPrinter.isEmpty()) {
         QMessageBox held(&window);
-        SetUpPlainBox(held, window.windowTitle(), HeldText.arg(heldPrinter), QMessageBox::Information, QMessageBox::Ok);
+        SetUpPlainBox(held, window.windowTitle(), Words(printwords::Held).arg(heldPrinter), QMessageBox::Information,
+                      QMessageBox::Ok);
         held.exec();
     }
     return AfterPrint::Stay;

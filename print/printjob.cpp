@@ -3,6 +3,7 @@
 #include "print/lazycups.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,30 +27,33 @@ using Clock = std::chrono::steady_clock;
 // stops, and a job not yet whole is taken back.
 volatile sig_atomic_t g_stopped = 0;
 
-// The one wait under way: each request, and each piece of the page sent, has
-// a patience of its own, so no deadline covers work that then goes on.
-struct Wait {
-    Clock::time_point deadline;
-    bool expired = false;
-};
-Wait g_wait;
-
-void Expect(int ms = AnswerPatienceMs)
+// The window's end closes its side of our output, even before the death
+// signal was asked for.
+bool WindowGone()
 {
-    g_wait.deadline = Clock::now() + std::chrono::milliseconds(ms);
-    g_wait.expired = false;
+    pollfd output{STDOUT_FILENO, 0, 0};
+    return poll(&output, 1, 0) > 0 && (output.revents & (POLLHUP | POLLERR));
 }
 
-// Once a job's fate is being settled, a stop no longer cuts the waits short.
-bool g_settling = false;
+// The patience of the one wait under way on a connection, handed to
+// KeepWaiting by libcups: each request, and each piece of the page sent, has
+// a patience of its own, so no deadline covers work that then goes on.
+struct Wait {
+    Clock::time_point Deadline;
+    bool Expired = false;
+    bool Settling = false; // a job's fate is being settled: a stop no longer cuts it short
+};
 
-int KeepWaiting(http_t*, void*)
+int KeepWaiting(http_t*, void* data)
 {
-    if (g_stopped && !g_settling)
+    Wait& wait = *static_cast<Wait*>(data);
+    if (!g_stopped && WindowGone())
+        g_stopped = 1;
+    if (g_stopped && !wait.Settling)
         return 0;
-    if (Clock::now() < g_wait.deadline)
+    if (Clock::now() < wait.Deadline)
         return 1;
-    g_wait.expired = true;
+    wait.Expired = true;
     return 0;
 }
 
@@ -64,31 +69,13 @@ void WriteAll(int fd, const std::string& text)
     }
 }
 
-// One line to the window; tabs and line breaks inside a field become blanks.
-void Say(const std::vector<std::string>& fields)
-{
-    std::string line;
-    for (std::string field : fields) {
-        for (char& c : field)
-            if (c == '\t' || c == '\n' || c == '\r')
-                c = ' ';
-        line += line.empty() ? field : '\t' + field;
-    }
-    WriteAll(STDOUT_FILENO, line + '\n');
-}
+void Say(const Message& message) { WriteAll(STDOUT_FILENO, Encode(message) + '\n'); }
 
-struct Result {
-    std::string outcome;
-    std::string stage;
-    int status = 0;
-    std::string printer;
-    std::string serverText;
-};
-
-void SayResult(const Result& result)
+void SayResult(const ResultMessage& result)
 {
+    // Nobody is left to tell.
     if (!g_stopped)
-        Say({"result", result.outcome, result.stage, std::to_string(result.status), result.printer, result.serverText});
+        Say(result);
 }
 
 std::string LastErrorText()
@@ -107,36 +94,60 @@ struct HttpClose {
 };
 using Http = std::unique_ptr<http_t, HttpClose>;
 
-int g_cancelConnect = 0;
-
-Http Connect()
+// A connection to the server and the wait under way on it.
+class Connection
 {
-    Expect();
-    g_cancelConnect = 0;
-    Http http(lazycups::httpConnect2(lazycups::cupsServer(), lazycups::ippPort(), nullptr, AF_UNSPEC,
-                                     lazycups::cupsEncryption(), 1, AnswerPatienceMs, &g_cancelConnect));
-    if (http)
-        lazycups::httpSetTimeout(http.get(), 0.25, KeepWaiting, nullptr);
-    return http;
-}
+public:
+    // Connects within the patience.
+    explicit Connection(bool settling = false)
+        : m_wait(std::make_unique<Wait>())
+    {
+        m_wait->Settling = settling;
+        expect();
+        int cancel = 0;
+        m_http.reset(lazycups::httpConnect2(lazycups::cupsServer(), lazycups::ippPort(), nullptr, AF_UNSPEC,
+                                            lazycups::cupsEncryption(), 1, AnswerPatienceMs, &cancel));
+        if (m_http)
+            lazycups::httpSetTimeout(m_http.get(), 0.25, KeepWaiting, m_wait.get());
+        else
+            m_wait->Expired = Clock::now() >= m_wait->Deadline;
+    }
+
+    explicit operator bool() const { return bool(m_http); }
+    http_t* http() const { return m_http.get(); }
+    // Closes it; a page not sent whole is then dropped by the server.
+    void close() { m_http.reset(); }
+
+    // The patience for the next answer, or piece of the page.
+    void expect(int ms = AnswerPatienceMs)
+    {
+        m_wait->Deadline = Clock::now() + std::chrono::milliseconds(ms);
+        m_wait->Expired = false;
+    }
+    bool expired() const { return m_wait->Expired; }
+
+private:
+    std::unique_ptr<Wait> m_wait; // libcups holds its address
+    Http m_http;
+};
 
 // The answer to one request, and whether it came at all.
 struct Answer {
-    Ipp response;
-    bool silent = false; // the patience ran out
+    Ipp Response;
+    bool Silent = false; // the patience ran out
     ipp_status_t status() const
     {
-        return response ? lazycups::ippGetStatusCode(response.get()) : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+        return Response ? lazycups::ippGetStatusCode(Response.get()) : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
     }
-    bool ok() const { return response && status() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+    bool ok() const { return Response && status() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 };
 
-Answer Ask(http_t* http, ipp_t* request, const std::string& resource)
+Answer Ask(Connection& connection, ipp_t* request, const std::string& resource)
 {
-    Expect();
+    connection.expect();
     Answer answer;
-    answer.response.reset(lazycups::cupsDoRequest(http, request, resource.c_str()));
-    answer.silent = g_wait.expired;
+    answer.Response.reset(lazycups::cupsDoRequest(connection.http(), request, resource.c_str()));
+    answer.Silent = connection.expired();
     return answer;
 }
 
@@ -148,14 +159,31 @@ std::string PrinterUri(const std::string& printer)
     return uri;
 }
 
-ipp_t* JobRequest(ipp_op_t operation, const std::string& printer, int job)
+// A request about the printer, from the user; the attributes the server
+// wants first.
+ipp_t* PrinterRequest(ipp_op_t operation, const std::string& printer)
 {
     ipp_t* request = lazycups::ippNewRequest(operation);
     lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                            PrinterUri(printer).c_str());
-    lazycups::ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
     lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                            lazycups::cupsUser());
+    return request;
+}
+
+ipp_t* JobRequest(ipp_op_t operation, const std::string& printer, int job)
+{
+    ipp_t* request = PrinterRequest(operation, printer);
+    lazycups::ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    return request;
+}
+
+// The attributes wanted in the answer.
+template<std::size_t N>
+ipp_t* Wanting(ipp_t* request, const char* const (&names)[N])
+{
+    lazycups::ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(N), nullptr,
+                            names);
     return request;
 }
 
@@ -185,21 +213,22 @@ std::string UserDefaultName()
     return name;
 }
 
-bool HasAnyPrinter(http_t* http, Answer* answer)
+// Whether the server still has the printer: a job it says it has not may
+// have gone with its printer, or on its own.
+bool PrinterExists(const std::string& printer)
 {
-    ipp_t* request = lazycups::ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                           "printer-name");
-    *answer = Ask(http, request, "/");
-    return answer->response && lazycups::ippFindAttribute(answer->response.get(), "printer-name", IPP_TAG_NAME);
+    Connection connection;
+    static const char* const wanted[] = {"printer-state"};
+    return connection
+           && Ask(connection, Wanting(PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, printer), wanted), "/").ok();
 }
 
-struct Paper {
-    // Hundredths of a millimetre: A4 with quarter-inch margins unless the
-    // printer or the user's options say otherwise.
-    int width = 21000, height = 29700;
-    int left = 635, top = 635, right = 635, bottom = 635;
-};
+bool HasAnyPrinter(Connection& connection, Answer* answer)
+{
+    static const char* const wanted[] = {"printer-name"};
+    *answer = Ask(connection, Wanting(lazycups::ippNewRequest(IPP_OP_CUPS_GET_PRINTERS), wanted), "/");
+    return answer->Response && lazycups::ippFindAttribute(answer->Response.get(), "printer-name", IPP_TAG_NAME);
+}
 
 // The paper of the user's media option, else of media-col-default, else of
 // the media-default name.
@@ -213,8 +242,8 @@ Paper DefaultPaper(ipp_t* attributes, const char* mediaOption)
         if (!media)
             media = lazycups::pwgMediaForPPD(mediaOption);
         if (media) {
-            paper.width = media->width;
-            paper.height = media->length;
+            paper.Width = media->width;
+            paper.Height = media->length;
             return paper;
         }
     }
@@ -231,19 +260,19 @@ Paper DefaultPaper(ipp_t* attributes, const char* mediaOption)
                 ipp_attribute_t* value = lazycups::ippFindAttribute(media, name, IPP_TAG_INTEGER);
                 return value ? lazycups::ippGetInteger(value, 0) : 0;
             };
-            paper.width = lazycups::ippGetInteger(x, 0);
-            paper.height = lazycups::ippGetInteger(y, 0);
-            paper.left = margin("media-left-margin");
-            paper.top = margin("media-top-margin");
-            paper.right = margin("media-right-margin");
-            paper.bottom = margin("media-bottom-margin");
+            paper.Width = lazycups::ippGetInteger(x, 0);
+            paper.Height = lazycups::ippGetInteger(y, 0);
+            paper.Left = margin("media-left-margin");
+            paper.Top = margin("media-top-margin");
+            paper.Right = margin("media-right-margin");
+            paper.Bottom = margin("media-bottom-margin");
             return paper;
         }
     }
     if (ipp_attribute_t* name = lazycups::ippFindAttribute(attributes, "media-default", IPP_TAG_ZERO)) {
         if (const pwg_media_t* media = lazycups::pwgMediaForPWG(lazycups::ippGetString(name, 0, nullptr))) {
-            paper.width = media->width;
-            paper.height = media->length;
+            paper.Width = media->width;
+            paper.Height = media->length;
         }
     }
     return paper;
@@ -251,44 +280,44 @@ Paper DefaultPaper(ipp_t* attributes, const char* mediaOption)
 
 // The user's printer, its options and paper; a result when there is none.
 struct Destination {
-    std::string name; // the queue
-    std::string shownName; // with the instance, as the user names it
-    std::vector<std::pair<std::string, std::string>> options;
-    bool paused = false;
-    Paper paper;
+    std::string Name; // the queue
+    std::string ShownName; // with the instance, as the user names it
+    std::vector<std::pair<std::string, std::string>> Options;
+    bool Paused = false;
+    Paper Sheet;
 };
 
-std::optional<Result> FindDestination(http_t* http, Destination* destination)
+std::optional<ResultMessage> FindDestination(Connection& connection, Destination* destination)
 {
-    Expect();
-    cups_dest_t* dest = lazycups::cupsGetNamedDest(http, nullptr, nullptr);
+    connection.expect();
+    cups_dest_t* dest = lazycups::cupsGetNamedDest(connection.http(), nullptr, nullptr);
     if (!dest) {
-        if (g_wait.expired)
-            return Result{outcome::Silent, "find", 0, {}, {}};
+        if (connection.expired())
+            return ResultMessage{Outcome::Silent, Stage::Find, 0, {}, {}};
         const ipp_status_t status = lazycups::cupsLastError();
         const std::string serverText = LastErrorText();
         if (status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_FOUND)
-            return Result{outcome::Failed, "find", int(status), {}, serverText};
+            return ResultMessage{Outcome::Failed, Stage::Find, int(status), {}, serverText};
         const std::string wanted = UserDefaultName();
         if (!wanted.empty())
-            return Result{outcome::Gone, "find", int(status), wanted, {}};
+            return ResultMessage{Outcome::Gone, Stage::Find, int(status), wanted, {}};
         // libcups says the same of a server without a default and of a
         // request that failed on the way: the server is asked itself.
-        Answer serverDefault = Ask(http, lazycups::ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
-        if (serverDefault.silent)
-            return Result{outcome::Silent, "find", 0, {}, {}};
+        Answer serverDefault = Ask(connection, lazycups::ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+        if (serverDefault.Silent)
+            return ResultMessage{Outcome::Silent, Stage::Find, 0, {}, {}};
         if (serverDefault.ok())
-            return Result{outcome::Failed, "find", int(status), {}, {}};
+            return ResultMessage{Outcome::Failed, Stage::Find, int(status), {}, {}};
         if (serverDefault.status() != IPP_STATUS_ERROR_NOT_FOUND)
-            return Result{outcome::Failed, "find", int(serverDefault.status()), {}, LastErrorText()};
+            return ResultMessage{Outcome::Failed, Stage::Find, int(serverDefault.status()), {}, LastErrorText()};
         Answer answer;
-        const bool any = HasAnyPrinter(http, &answer);
-        if (answer.silent)
-            return Result{outcome::Silent, "find", 0, {}, {}};
-        return Result{any ? outcome::NoDefault : outcome::NoPrinter, "find", 0, {}, {}};
+        const bool any = HasAnyPrinter(connection, &answer);
+        if (answer.Silent)
+            return ResultMessage{Outcome::Silent, Stage::Find, 0, {}, {}};
+        return ResultMessage{any ? Outcome::NoDefault : Outcome::NoPrinter, Stage::Find, 0, {}, {}};
     }
-    destination->name = dest->name;
-    destination->shownName = dest->instance ? destination->name + '/' + dest->instance : destination->name;
+    destination->Name = dest->name;
+    destination->ShownName = dest->instance ? destination->Name + '/' + dest->instance : destination->Name;
     const char* media = nullptr;
     for (int i = 0; i < dest->num_options; ++i) {
         const std::string option = dest->options[i].name;
@@ -297,32 +326,29 @@ std::optional<Result> FindDestination(http_t* http, Destination* destination)
             continue;
         if (option == "media")
             media = dest->options[i].value;
-        destination->options.emplace_back(option, dest->options[i].value);
+        destination->Options.emplace_back(option, dest->options[i].value);
     }
     const std::string mediaOption = media ? media : "";
     lazycups::cupsFreeDests(1, dest);
 
     static const char* const wanted[]
         = {"printer-state", "printer-is-accepting-jobs", "media-col-default", "media-default"};
-    ipp_t* request = lazycups::ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                           PrinterUri(destination->name).c_str());
-    lazycups::ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)),
-                            nullptr, wanted);
-    const Answer answer = Ask(http, request, "/");
-    if (answer.silent)
-        return Result{outcome::Silent, "find", 0, destination->shownName, {}};
+    const Answer answer
+        = Ask(connection, Wanting(PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, destination->Name), wanted), "/");
+    if (answer.Silent)
+        return ResultMessage{Outcome::Silent, Stage::Find, 0, destination->ShownName, {}};
     if (answer.status() == IPP_STATUS_ERROR_NOT_FOUND)
-        return Result{outcome::Gone, "find", int(answer.status()), destination->shownName, {}};
+        return ResultMessage{Outcome::Gone, Stage::Find, int(answer.status()), destination->ShownName, {}};
     if (!answer.ok())
-        return Result{outcome::Failed, "find", int(answer.status()), destination->shownName, LastErrorText()};
+        return ResultMessage{Outcome::Failed, Stage::Find, int(answer.status()), destination->ShownName,
+                             LastErrorText()};
     ipp_attribute_t* accepting
-        = lazycups::ippFindAttribute(answer.response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+        = lazycups::ippFindAttribute(answer.Response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     if (accepting && !lazycups::ippGetBoolean(accepting, 0))
-        return Result{outcome::Refused, "find", 0, destination->shownName, {}};
-    ipp_attribute_t* state = lazycups::ippFindAttribute(answer.response.get(), "printer-state", IPP_TAG_ENUM);
-    destination->paused = state && lazycups::ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
-    destination->paper = DefaultPaper(answer.response.get(), media ? mediaOption.c_str() : nullptr);
+        return ResultMessage{Outcome::Refused, Stage::Find, 0, destination->ShownName, {}};
+    ipp_attribute_t* state = lazycups::ippFindAttribute(answer.Response.get(), "printer-state", IPP_TAG_ENUM);
+    destination->Paused = state && lazycups::ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    destination->Sheet = DefaultPaper(answer.Response.get(), media ? mediaOption.c_str() : nullptr);
     return std::nullopt;
 }
 
@@ -351,21 +377,19 @@ std::string ReadAll(int fd)
 // What the server says of a job.
 enum class JobState { Whole, Held, Incomplete, Ended, NotAnswered };
 
-JobState AskJobState(http_t* http, const std::string& printer, int job)
+JobState AskJobState(Connection& connection, const std::string& printer, int job)
 {
-    ipp_t* request = JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, job);
     static const char* const wanted[] = {"job-state", "job-state-reasons"};
-    lazycups::ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)),
-                            nullptr, wanted);
-    const Answer answer = Ask(http, request, "/jobs/");
+    const Answer answer
+        = Ask(connection, Wanting(JobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, job), wanted), "/jobs/");
     if (answer.status() == IPP_STATUS_ERROR_NOT_FOUND)
         return JobState::Ended;
     if (!answer.ok())
         return JobState::NotAnswered;
-    ipp_attribute_t* state = lazycups::ippFindAttribute(answer.response.get(), "job-state", IPP_TAG_ENUM);
+    ipp_attribute_t* state = lazycups::ippFindAttribute(answer.Response.get(), "job-state", IPP_TAG_ENUM);
     if (!state)
         return JobState::NotAnswered;
-    ipp_attribute_t* reasons = lazycups::ippFindAttribute(answer.response.get(), "job-state-reasons", IPP_TAG_KEYWORD);
+    ipp_attribute_t* reasons = lazycups::ippFindAttribute(answer.Response.get(), "job-state-reasons", IPP_TAG_KEYWORD);
     bool incoming = false;
     for (int i = 0; reasons && i < lazycups::ippGetCount(reasons); ++i)
         incoming = incoming || std::strcmp(lazycups::ippGetString(reasons, i, nullptr), "job-incoming") == 0;
@@ -381,11 +405,11 @@ JobState AskJobState(http_t* http, const std::string& printer, int job)
     }
 }
 
-bool CancelJob(http_t* http, const std::string& printer, int job)
+bool CancelJob(Connection& connection, const std::string& printer, int job)
 {
-    Expect();
-    const ipp_status_t status = lazycups::cupsCancelJob2(http, printer.c_str(), job, 0);
-    return !g_wait.expired
+    connection.expect();
+    const ipp_status_t status = lazycups::cupsCancelJob2(connection.http(), printer.c_str(), job, 0);
+    return !connection.expired()
            && (status <= IPP_STATUS_OK_EVENTS_COMPLETE || status == IPP_STATUS_ERROR_NOT_FOUND
                || status == IPP_STATUS_ERROR_NOT_POSSIBLE);
 }
@@ -395,38 +419,79 @@ bool CancelJob(http_t* http, const std::string& printer, int job)
 // is dropped by the server. A job that is whole is left to print; one that is
 // not is taken back.
 struct Settled {
-    bool known = false;
-    bool printing = false;
-    bool held = false;
+    bool Known = false;
+    bool Printing = false;
+    bool Held = false;
 };
 
 Settled Settle(const std::string& printer, int job, bool cancelWhole)
 {
-    g_settling = true;
     Settled settled;
-    Http http = Connect();
-    if (!http)
+    Connection connection(true);
+    if (!connection)
         return settled;
-    const JobState state = AskJobState(http.get(), printer, job);
+    const JobState state = AskJobState(connection, printer, job);
     if (state == JobState::NotAnswered)
         return settled;
     if (state == JobState::Ended) {
-        settled.known = true;
+        settled.Known = true;
         return settled;
     }
     if (!cancelWhole && state != JobState::Incomplete) {
-        settled.known = true;
-        settled.printing = true;
-        settled.held = state == JobState::Held;
+        settled.Known = true;
+        settled.Printing = true;
+        settled.Held = state == JobState::Held;
         return settled;
     }
-    if (!CancelJob(http.get(), printer, job))
+    if (!CancelJob(connection, printer, job))
         return settled;
     // Too late to take back, when the server had it whole after all.
-    const JobState after = AskJobState(http.get(), printer, job);
-    settled.known = after == JobState::Ended || after == JobState::Whole;
-    settled.printing = after == JobState::Whole;
+    const JobState after = AskJobState(connection, printer, job);
+    settled.Known = after == JobState::Ended || after == JobState::Whole;
+    settled.Printing = after == JobState::Whole;
     return settled;
+}
+
+// A job left half made taken back; true once nothing of it can print.
+bool TakeBack(Connection& connection, const std::string& printer, int job)
+{
+    const JobState state = AskJobState(connection, printer, job);
+    if (state == JobState::Ended || state == JobState::Whole || state == JobState::Held)
+        return true;
+    return state == JobState::Incomplete && CancelJob(connection, printer, job);
+}
+
+// The same for a job whose number never came: found among the user's jobs
+// by its uuid. False while it is not there: the server may make it only later.
+bool TakeBackByUuid(Connection& connection, const std::string& printer, const std::string& uuid)
+{
+    ipp_t* request = PrinterRequest(IPP_OP_GET_JOBS, printer);
+    lazycups::ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+    static const char* const wanted[] = {"job-id", "job-uuid"};
+    const Answer answer = Ask(connection, Wanting(request, wanted), "/");
+    if (!answer.ok())
+        return false;
+    // Jobs come as groups of attributes split by separators.
+    int id = 0;
+    bool ours = false;
+    bool takenBack = false;
+    const auto cancelIfOurs = [&] {
+        takenBack = takenBack || (id > 0 && ours && CancelJob(connection, printer, id));
+        id = 0;
+        ours = false;
+    };
+    for (ipp_attribute_t* a = lazycups::ippFirstAttribute(answer.Response.get()); a;
+         a = lazycups::ippNextAttribute(answer.Response.get())) {
+        const char* name = lazycups::ippGetName(a);
+        if (!name)
+            cancelIfOurs();
+        else if (std::strcmp(name, "job-id") == 0)
+            id = lazycups::ippGetInteger(a, 0);
+        else if (std::strcmp(name, "job-uuid") == 0)
+            ours = uuid == lazycups::ippGetString(a, 0, nullptr);
+    }
+    cancelIfOurs();
+    return takenBack;
 }
 
 // After the window has been told, a job left half made is taken back in the
@@ -446,172 +511,167 @@ void CleanUpLater(const std::string& printer, int job, const std::string& uuid)
     g_stopped = 0;
     const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < end) {
-        Http http = Connect();
-        if (http) {
-            if (job > 0) {
-                const JobState state = AskJobState(http.get(), printer, job);
-                if (state == JobState::Ended || state == JobState::Whole || state == JobState::Held)
-                    _exit(0);
-                if (state == JobState::Incomplete && CancelJob(http.get(), printer, job))
-                    _exit(0);
-            } else {
-                ipp_t* request = lazycups::ippNewRequest(IPP_OP_GET_JOBS);
-                lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                                       PrinterUri(printer).c_str());
-                lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                                       lazycups::cupsUser());
-                lazycups::ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
-                static const char* const wanted[] = {"job-id", "job-uuid"};
-                lazycups::ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                                        int(std::size(wanted)), nullptr, wanted);
-                const Answer answer = Ask(http.get(), request, "/");
-                if (answer.ok()) {
-                    // Jobs come as groups of attributes split by separators.
-                    int id = 0;
-                    bool ours = false;
-                    const auto cancelIfOurs = [&] {
-                        if (id > 0 && ours && CancelJob(http.get(), printer, id))
-                            _exit(0);
-                        id = 0;
-                        ours = false;
-                    };
-                    for (ipp_attribute_t* a = lazycups::ippFirstAttribute(answer.response.get()); a;
-                         a = lazycups::ippNextAttribute(answer.response.get())) {
-                        const char* name = lazycups::ippGetName(a);
-                        if (!name) {
-                            cancelIfOurs();
-                            continue;
-                        }
-                        if (std::strcmp(name, "job-id") == 0)
-                            id = lazycups::ippGetInteger(a, 0);
-                        else if (std::strcmp(name, "job-uuid") == 0)
-                            ours = uuid == lazycups::ippGetString(a, 0, nullptr);
-                    }
-                    cancelIfOurs();
-                    // Not there yet: the server may make it only later.
-                }
-            }
-        }
+        Connection connection;
+        if (connection && (job > 0 ? TakeBack(connection, printer, job) : TakeBackByUuid(connection, printer, uuid)))
+            _exit(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     _exit(0);
 }
 
-Result Submit(const Destination& destination, const std::string& title, const std::string& pdf)
-{
-    const std::string& printer = destination.name;
-    Result result{outcome::Failed, "create", 0, destination.shownName, {}};
-    Http http = Connect();
-    if (!http) {
-        result.outcome = g_wait.expired ? outcome::Silent : outcome::Unreachable;
-        return result;
-    }
+// A job made on the server: its number, and its own name, by which it is
+// found when the answer that would number it is lost.
+struct Job {
+    int Id = 0;
+    std::string Uuid;
+};
 
-    Say({"stage", "create"});
-    ipp_t* request = lazycups::ippNewRequest(IPP_OP_CREATE_JOB);
-    lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                           PrinterUri(printer).c_str());
-    lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                           lazycups::cupsUser());
+// Makes the job; the result instead when the server made none, or may have
+// made one whose number never came (then looked for and taken back).
+std::optional<ResultMessage> CreateJob(Connection& connection, const Destination& destination, const std::string& title,
+                                       Job* job)
+{
+    const std::string& printer = destination.Name;
+    ResultMessage result{Outcome::Failed, Stage::Create, 0, destination.ShownName, {}};
+    Say(StageMessage{Stage::Create});
+    ipp_t* request = PrinterRequest(IPP_OP_CREATE_JOB, printer);
     lazycups::ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
-    // The job's own name, by which it is found when the answer that would
-    // number it is lost.
-    const std::string uuid = NewUuid();
-    if (!uuid.empty())
-        lazycups::ippAddString(request, IPP_TAG_JOB, IPP_TAG_URI, "job-uuid", nullptr, uuid.c_str());
+    job->Uuid = NewUuid();
+    if (!job->Uuid.empty())
+        lazycups::ippAddString(request, IPP_TAG_JOB, IPP_TAG_URI, "job-uuid", nullptr, job->Uuid.c_str());
     int count = 0;
     cups_option_t* options = nullptr;
-    for (const auto& [name, value] : destination.options)
+    for (const auto& [name, value] : destination.Options)
         count = lazycups::cupsAddOption(name.c_str(), value.c_str(), count, &options);
     lazycups::cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
     lazycups::cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
     lazycups::cupsFreeOptions(count, options);
-    const Answer created = Ask(http.get(), request, "/printers/" + printer);
+    const Answer created = Ask(connection, request, "/printers/" + printer);
     ipp_attribute_t* jobId
-        = created.ok() ? lazycups::ippFindAttribute(created.response.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
-    if (!jobId) {
-        if (created.response) {
-            result.status = int(created.status());
-            // The server answered: it made no job.
-            result.serverText = LastErrorText();
-            if (created.status() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)
-                result.outcome = outcome::Refused;
-            else if (created.status() == IPP_STATUS_ERROR_NOT_FOUND)
-                result.outcome = outcome::Gone;
-            return result;
-        }
-        // It may have made one: no page can come of an empty job, and it is
-        // looked for and taken back.
-        result.status = created.silent ? NoAnswer : ConnectionLost;
-        http.reset();
-        if (!g_stopped)
-            CleanUpLater(printer, 0, uuid);
+        = created.ok() ? lazycups::ippFindAttribute(created.Response.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
+    if (jobId) {
+        job->Id = lazycups::ippGetInteger(jobId, 0);
+        return std::nullopt;
+    }
+    if (created.Response) {
+        // The server answered: it made no job.
+        result.Status = int(created.status());
+        result.ServerText = LastErrorText();
+        if (created.status() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)
+            result.Kind = Outcome::Refused;
+        else if (created.status() == IPP_STATUS_ERROR_NOT_FOUND)
+            result.Kind = Outcome::Gone;
         return result;
     }
-    const int job = lazycups::ippGetInteger(jobId, 0);
+    // It may have made one: no page can come of an empty job, and it is
+    // looked for and taken back, also when the window has gone, for nobody
+    // else would.
+    result.Status = created.Silent ? NoAnswer : ConnectionLost;
+    connection.close();
+    CleanUpLater(printer, 0, job->Uuid);
+    return result;
+}
 
-    // The page, in pieces, each of which the server has a while to take.
-    result.stage = "send";
-    Say({"stage", "send"});
-    Expect();
-    bool sent = lazycups::cupsStartDocument(http.get(), printer.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1)
-                == HTTP_STATUS_CONTINUE;
+// How the page went to the server.
+struct Sending {
+    bool Sent = false; // whole, and the window still there
+    bool Silent = false; // the patience ran out
+    Ipp Answer; // the server's answer to it, when it came
+};
+
+// The page, in pieces, each of which the server has a while to take; then
+// the server's answer.
+Sending SendPage(Connection& connection, const std::string& printer, const Job& job, const std::string& title,
+                 const std::string& pdf)
+{
+    Sending sending;
+    Say(StageMessage{Stage::Send});
+    connection.expect();
+    sending.Sent
+        = lazycups::cupsStartDocument(connection.http(), printer.c_str(), job.Id, title.c_str(), CUPS_FORMAT_PDF, 1)
+          == HTTP_STATUS_CONTINUE;
     constexpr std::size_t Piece = 65536;
-    for (std::size_t done = 0; sent && done < pdf.size(); done += Piece) {
-        Expect();
-        sent = lazycups::cupsWriteRequestData(http.get(), pdf.data() + done, std::min(Piece, pdf.size() - done))
-               == HTTP_STATUS_CONTINUE;
+    for (std::size_t done = 0; sending.Sent && done < pdf.size(); done += Piece) {
+        connection.expect();
+        sending.Sent
+            = lazycups::cupsWriteRequestData(connection.http(), pdf.data() + done, std::min(Piece, pdf.size() - done))
+              == HTTP_STATUS_CONTINUE;
     }
-    bool silent = g_wait.expired;
-    Ipp answer;
-    if (sent && !g_stopped) {
-        result.stage = "finish";
-        Say({"stage", "finish"});
-        Expect();
-        answer.reset(lazycups::cupsGetResponse(http.get(), ("/printers/" + printer).c_str()));
-        silent = g_wait.expired;
+    sending.Silent = connection.expired();
+    sending.Sent = sending.Sent && !g_stopped;
+    if (sending.Sent) {
+        Say(StageMessage{Stage::Finish});
+        connection.expect();
+        sending.Answer.reset(lazycups::cupsGetResponse(connection.http(), ("/printers/" + printer).c_str()));
+        sending.Silent = connection.expired();
     }
-    const ipp_status_t status = answer ? lazycups::ippGetStatusCode(answer.get()) : IPP_STATUS_OK;
-    if (answer && status <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-        // Confirmed by the job's own state, on the same connection.
-        switch (AskJobState(http.get(), printer, job)) {
+    return sending;
+}
+
+// What became of the job once the page went: confirmed by the job's own
+// state when the server took it, else settled on a fresh connection.
+ResultMessage Confirm(Connection& connection, const Destination& destination, const Job& job, const Sending& sending)
+{
+    const std::string& printer = destination.Name;
+    ResultMessage result{Outcome::Failed, sending.Sent ? Stage::Finish : Stage::Send, 0, destination.ShownName, {}};
+    const ipp_status_t status = sending.Answer ? lazycups::ippGetStatusCode(sending.Answer.get()) : IPP_STATUS_OK;
+    if (sending.Answer && status <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        switch (AskJobState(connection, printer, job.Id)) {
         case JobState::Ended:
-            result.status = EndedByServer;
+            result.Status = EndedByServer;
             return result;
         case JobState::Held:
-            result.outcome = destination.paused ? outcome::Held : outcome::Printing;
+            result.Kind = destination.Paused ? Outcome::Held : Outcome::Printing;
             return result;
         default:
-            result.outcome = outcome::Printing;
+            result.Kind = Outcome::Printing;
             return result;
         }
     }
-    if (answer) {
-        result.status = int(status);
-        result.serverText = LastErrorText();
+    if (sending.Answer) {
+        result.Status = int(status);
+        result.ServerText = LastErrorText();
         if (status == IPP_STATUS_ERROR_NOT_FOUND)
-            result.outcome = outcome::Gone;
+            result.Kind = PrinterExists(printer) ? Outcome::Lost : Outcome::Gone;
+    } else if (lazycups::httpGetStatus(connection.http()) == HTTP_STATUS_REQUEST_TOO_LARGE) {
+        // The server ended the upload with an HTTP error: it could not keep
+        // the page (its spool is full, or the page over its limit).
+        result.Kind = Outcome::NotStored;
+        result.Status = int(lazycups::cupsLastError());
+        result.ServerText = LastErrorText();
     } else {
-        result.status = silent ? NoAnswer : ConnectionLost;
+        result.Status = sending.Silent ? NoAnswer : ConnectionLost;
     }
-    http.reset();
+    connection.close();
     // A page the server refused, or that did not reach it whole, is taken
     // back; one it may have taken whole but whose answer was lost is asked
     // after, and left to print if it is whole.
-    const bool mayBeWhole = sent && !answer && !g_stopped;
-    const Settled settled = Settle(printer, job, !mayBeWhole);
-    if (settled.known && settled.printing) {
-        result.outcome = settled.held && destination.paused ? outcome::Held : outcome::Printing;
+    const bool mayBeWhole = sending.Sent && !sending.Answer && !g_stopped;
+    const Settled settled = Settle(printer, job.Id, !mayBeWhole);
+    if (settled.Known && settled.Printing) {
+        result.Kind = settled.Held && destination.Paused ? Outcome::Held : Outcome::Printing;
         return result;
     }
-    if (!settled.known) {
+    if (!settled.Known) {
         // Without its end the page cannot print; with it, it may.
         if (mayBeWhole)
-            result.outcome = outcome::Unknown;
-        if (!g_stopped)
-            CleanUpLater(printer, job, uuid);
+            result.Kind = Outcome::Unknown;
+        CleanUpLater(printer, job.Id, job.Uuid);
     }
     return result;
+}
+
+ResultMessage Submit(const Destination& destination, const std::string& title, const std::string& pdf)
+{
+    Connection connection;
+    if (!connection)
+        return {
+            connection.expired() ? Outcome::Silent : Outcome::Unreachable, Stage::Create, 0, destination.ShownName, {}};
+    Job job;
+    if (std::optional<ResultMessage> refusal = CreateJob(connection, destination, title, &job))
+        return *refusal;
+    const Sending sending = SendPage(connection, destination.Name, job, title, pdf);
+    return Confirm(connection, destination, job, sending);
 }
 
 void Stop(int) { g_stopped = 1; }
@@ -633,22 +693,20 @@ int RunHelper()
         // Never ask for a password on a terminal the user cannot see.
         lazycups::cupsSetPasswordCB2(
             [](const char*, http_t*, const char*, const char*, void*) -> const char* { return nullptr; }, nullptr);
-        Http http = Connect();
-        if (!http) {
-            SayResult({g_wait.expired ? outcome::Silent : outcome::Unreachable, "connect", 0, {}, {}});
-            return 0;
-        }
-        Say({"stage", "find"});
         Destination destination;
-        if (const std::optional<Result> refusal = FindDestination(http.get(), &destination)) {
-            SayResult(*refusal);
-            return 0;
+        {
+            Connection connection;
+            if (!connection) {
+                SayResult({connection.expired() ? Outcome::Silent : Outcome::Unreachable, Stage::Connect, 0, {}, {}});
+                return 0;
+            }
+            Say(StageMessage{Stage::Find});
+            if (const std::optional<ResultMessage> refusal = FindDestination(connection, &destination)) {
+                SayResult(*refusal);
+                return 0;
+            }
         }
-        http.reset();
-        const Paper& paper = destination.paper;
-        Say({"printer", destination.paused ? "1" : "0", std::to_string(paper.width), std::to_string(paper.height),
-             std::to_string(paper.left), std::to_string(paper.top), std::to_string(paper.right),
-             std::to_string(paper.bottom), destination.shownName});
+        Say(PrinterMessage{destination.Paused, destination.Sheet, destination.ShownName});
         // The job's title on the first line, then the page.
         const std::string input = ReadAll(STDIN_FILENO);
         const std::size_t titleEnd = input.find('\n');
@@ -656,7 +714,7 @@ int RunHelper()
             return 0;
         SayResult(Submit(destination, input.substr(0, titleEnd), input.substr(titleEnd + 1)));
     } catch (const lazycups::Missing&) {
-        SayResult({outcome::NoLibrary, "connect", 0, {}, {}});
+        SayResult({Outcome::NoLibrary, Stage::Connect, 0, {}, {}});
     }
     return 0;
 }

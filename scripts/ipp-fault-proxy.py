@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""ipp-fault-proxy.py LISTEN UPSTREAM RULES LOG CUPSD_PID
+"""ipp-fault-proxy.py LISTEN UPSTREAM RULES LOG CUPSD_PIDFILE
 
 Stands between the print clients and a private cupsd: listens on the unix
 socket LISTEN, passes every connection on to the socket UPSTREAM, writes each
@@ -19,9 +19,12 @@ ACTION     stall    hold the bytes back while the rule stays in RULES
            drop     close the client's connection; the server has what passed
            dead     as drop, and refuse every connection while the rule stays
            delete   delete the queue ARGUMENT, then go on
+           restart  kill cupsd (SIGKILL, as a crash or a killed service is) and
+                    start it again, then go on; CUPSD_PIDFILE names the new one
 
 Each rule fires once, at the first stage it matches, and says so in LOG:
     request CONN OPERATION / answer CONN OPERATION / fired ID / closed CONN
+and "left ID" when the client closed its connection while a stall held it.
 The document of the last Send-Document or Print-Job is kept as "document"
 beside LOG, as the client sent it.
 """
@@ -43,8 +46,45 @@ OPERATIONS = {
     0x400A: "CUPS-Set-Default", 0x400E: "CUPS-Get-Document",
 }
 
-listen_path, upstream_path, rules_path, log_path, cupsd_pid = sys.argv[1:6]
-cupsd_pid = int(cupsd_pid)
+listen_path, upstream_path, rules_path, log_path, cupsd_pidfile = sys.argv[1:6]
+
+
+def cupsd_pid():
+    with open(cupsd_pidfile, encoding="ascii") as source:
+        return int(source.read())
+
+
+def restart_cupsd():
+    """Kills cupsd and starts it again as it was started; returns once the
+    new one takes connections."""
+    pid = cupsd_pid()
+    with open(f"/proc/{pid}/cmdline", "rb") as source:
+        command = [part.decode() for part in source.read().split(b"\0") if part]
+    os.kill(pid, signal.SIGKILL)
+    while os.path.exists(f"/proc/{pid}") and not is_zombie(pid):
+        time.sleep(0.02)
+    output = open(os.path.join(os.path.dirname(log_path), "cupsd.out"), "ab")
+    new = subprocess.Popen(command, stdout=output, stderr=output, start_new_session=True)
+    with open(cupsd_pidfile + ".part", "w", encoding="ascii") as out:
+        out.write(str(new.pid))
+    os.replace(cupsd_pidfile + ".part", cupsd_pidfile)
+    while True:
+        probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            probe.connect(upstream_path)
+            return
+        except OSError:
+            time.sleep(0.05)
+        finally:
+            probe.close()
+
+
+def is_zombie(pid):
+    try:
+        with open(f"/proc/{pid}/stat", encoding="ascii") as source:
+            return source.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return False
 log_lock = threading.Lock()
 fired = set()
 fired_lock = threading.Lock()
@@ -102,6 +142,7 @@ def apply(operation, point, client):
         if action == "stall":
             while rule_present(rule_id):
                 if gone(client):
+                    log(f"left {rule_id}")
                     raise Dropped()
                 time.sleep(0.05)
         elif action == "delay":
@@ -111,12 +152,13 @@ def apply(operation, point, client):
                     raise Dropped()
                 time.sleep(0.05)
         elif action == "stop":
-            os.kill(cupsd_pid, signal.SIGSTOP)
+            stopped = cupsd_pid()
+            os.kill(stopped, signal.SIGSTOP)
 
             def resume():
                 while rule_present(rule_id):
                     time.sleep(0.05)
-                os.kill(cupsd_pid, signal.SIGCONT)
+                os.kill(stopped, signal.SIGCONT)
                 log(f"resumed {rule_id}")
 
             threading.Thread(target=resume, daemon=True).start()
@@ -125,6 +167,9 @@ def apply(operation, point, client):
         elif action == "dead":
             dead_rule[0] = rule_id
             raise Dropped()
+        elif action == "restart":
+            restart_cupsd()
+            log(f"restarted {rule_id}")
         elif action == "delete":
             env = dict(os.environ, CUPS_SERVER=upstream_path)
             subprocess.run(["lpadmin", "-x", argument], env=env, check=False,

@@ -197,6 +197,76 @@ if ! { [ "$status" -eq 0 ] && [ ! -s "$scratch/err" ] && [ "$(wc -l <"$scratch/o
   fail "a line of 100,000 characters is calculated"
 fi
 
+# A kind of matter: the fees in whole yen by the kind's rules. Without --yen
+# the six figures in 万円, the window's for litigation above the minimum.
+check --help 0 '.*Kinds of matter \(--kind\):'$'\n''  litigation  訴訟事件（民事）'$'\n''  mediation   調停事件・示談交渉事件'$'\n''  contract    契約締結交渉'$'\n''  demand      督促手続事件'$'\n' ""
+exact "--amount 8000000 --kind litigation" 0 '経済的利益の金額 8000000 円
+事件の種類 訴訟事件（民事）
+標準着手金額 49 万円
+最低着手金額 34.3 万円
+最高着手金額 63.7 万円
+標準報酬金額 98 万円
+最低報酬金額 68.6 万円
+最高報酬金額 127.4 万円
+' ""
+exact "--amount 1000000 --kind litigation --tax" 0 '経済的利益の金額 1000000 円
+事件の種類 訴訟事件（民事）
+標準着手金額 11 万円
+最低着手金額 11 万円
+最高着手金額 11.44 万円
+標準報酬金額 17.6 万円
+最低報酬金額 12.32 万円
+最高報酬金額 22.88 万円
+' ""
+exact "--amount 5000000 --kind mediation --tax --withholding --yen" 0 '経済的利益の金額 5000000 円
+事件の種類 調停事件・示談交渉事件
+着手金の税抜額 226666 円
+着手金の消費税 22666 円
+着手金の源泉徴収額 23142 円
+着手金の支払額 226190 円
+報酬金の税抜額 453333 円
+報酬金の消費税 45333 円
+報酬金の源泉徴収額 46285 円
+報酬金の支払額 452381 円
+
+内訳
+着手金
+基準額: 5,000,000円 × 5% + 90,000円 = 340,000円（300万円以上3,000万円未満）
+増減: 340,000円 × 100% = 340,000円
+減額: 340,000円 × 3分の2 = 226,666.666666…円
+最低額: 100,000円（計算額はこれを下回りません）
+端数処理: 1円未満切捨て = 226,666円
+消費税: 226,666円 × 10% = 22,666円（1円未満切捨て）
+源泉徴収: 226,666円 × 10.21% = 23,142円（1円未満切捨て）
+支払額: 226,666円 + 22,666円 − 23,142円 = 226,190円
+
+報酬金
+基準額: 5,000,000円 × 10% + 180,000円 = 680,000円（300万円以上3,000万円未満）
+増減: 680,000円 × 100% = 680,000円
+減額: 680,000円 × 3分の2 = 453,333.333333…円
+端数処理: 1円未満切捨て = 453,333円
+消費税: 453,333円 × 10% = 45,333円（1円未満切捨て）
+源泉徴収: 453,333円 × 10.21% = 46,285円（1円未満切捨て）
+支払額: 453,333円 + 45,333円 − 46,285円 = 452,381円
+
+注記
+示談交渉から調停へ、または示談交渉・調停から訴訟へ移行するときの着手金は、その段階の着手金の2分の1です（この計算には含めていません）。
+' ""
+check "--amount 1.5 --kind demand" 1 "" "^feecalc: 経済的利益に1円未満の端数があるため、計算できません。$"
+check "--amount 3千万5百万 --kind demand --yen" 1 "" "^feecalc: 「3千万5百万」の「5百万」を金額として読み取れません。$"
+check "--amount 1 --kind bogus" 2 "" "^feecalc: Unknown kind 'bogus': one of litigation, mediation, contract, demand\."
+check "--amount 1 --kind contract --yen --percent 131" 2 "" "^feecalc: The percentage '131' is not a whole number from 70 to 130\."
+check "--amount 1 --kind contract --percent 90" 2 "" "^feecalc: Option '--percent' needs '--yen'\."
+check "--amount 1 --kind contract --withholding" 2 "" "^feecalc: Option '--withholding' needs '--yen'\."
+check "--amount 1 --kind contract --no-reduction" 2 "" "^feecalc: The kind 'contract' has no reduction\."
+check "--amount 1 --yen" 2 "" "^feecalc: Option '--yen' needs '--kind'\."
+check "--kind demand" 2 "" "^feecalc: Option '--kind' needs '--amount', '--batch' or '--unassessable'\."
+check "--amount 1 --kind demand --unassessable" 2 "" "^feecalc: Option '--unassessable' cannot be used with '--amount' or '--batch'\."
+check "--unassessable --kind litigation --tax --yen" 0 '^経済的利益の金額 8000000 円'$'\n''事件の種類 訴訟事件（民事）'$'\n''着手金の税抜額 490000 円'$'\n''着手金の消費税 49000 円'$'\n''.*注記'$'\n''経済的利益を算定できないため、800万円として計算しています。$' ""
+kind_header='入力,経済的利益の金額（円）,事件の種類,消費税加算,源泉徴収,着手金の税抜額（円）,着手金の消費税（円）,着手金の源泉徴収額（円）,着手金の支払額（円）,報酬金の税抜額（円）,報酬金の消費税（円）,報酬金の源泉徴収額（円）,報酬金の支払額（円）,エラー'$'\r\n'
+exact "--batch - --kind demand --yen --withholding --percent 130 --rounding up" 1 "$kind_header"'5000000,5000000,督促手続事件,0,1,104000,0,10618,93382,442000,0,45128,396872,'$'\r\n''1e20,,督促手続事件,0,1,,,,,,,,,"経済的利益が1,000兆円を超えるため、計算できません。"'$'\r\n''1249999,1249999,督促手続事件,0,1,50000,0,5105,44895,130000,0,13273,116727,'$'\r\n' \
+  "^feecalc: line 2: 経済的利益が1,000兆円を超えるため、計算できません。$" $'5000000\n1e20\n1249999\n'
+
 # A file that cannot be read: one message, status 2, nothing written.
 check "--batch $scratch/missing" 2 "" "^feecalc: cannot read $scratch/missing: No such file or directory$"
 check "--batch $scratch" 2 "" "^feecalc: cannot read $scratch: Is a directory$"
@@ -218,6 +288,26 @@ echo "--- feecalc --amount 8000000 with no display: exit status $status"
 if ! { [ "$status" -eq 0 ] && [ ! -s "$scratch/err" ] && grep -q '^標準着手金額 49 万円$' "$scratch/out"; }; then
   fail "feecalc --amount with no display"
 fi
+# A fee estimate to PDF with no display, and one refused.
+printf '%s' '{"format": "feecalc-estimate", "version": 1, "client": "甲野商事株式会社", "honorific": "onchu",
+ "date": "2027-01-02", "kind": "mediation", "benefit": "5000000", "rounding": "down", "tax": true}' >"$scratch/e.feeestimate"
+status=0
+timeout 60 "${no_display[@]}" "$program" --estimate "$scratch/e.feeestimate" --pdf "$scratch/e.pdf" \
+  >"$scratch/out" 2>"$scratch/err" || status=$?
+echo "--- feecalc --estimate FILE --pdf OUT with no display: exit status $status"
+if ! { [ "$status" -eq 0 ] && [ ! -s "$scratch/out" ] && [ "$(head -c 5 "$scratch/e.pdf")" = "%PDF-" ]; }; then
+  fail "feecalc --estimate with no display"
+fi
+printf '{"format": "feecalc-estimate", "version": 2}' >"$scratch/newer.feeestimate"
+status=0
+timeout 60 "${no_display[@]}" "$program" --estimate "$scratch/newer.feeestimate" --pdf "$scratch/e.pdf" \
+  >"$scratch/out" 2>"$scratch/err" || status=$?
+echo "--- feecalc --estimate NEWER --pdf OUT: exit status $status"
+if ! { [ "$status" -eq 1 ] && grep -q '新しい版の形式（2）' "$scratch/err" && [ "$(head -c 5 "$scratch/e.pdf")" = "%PDF-" ]; }; then
+  fail "feecalc --estimate of a newer file: not refused, or the PDF before it not kept"
+fi
+check "--estimate x.feeestimate" 2 "" "^feecalc: Options '--estimate FILE' and '--pdf OUT.pdf' go together\.$"
+
 status=0
 timeout 60 "${no_display[@]}" "$program" >"$scratch/out" 2>"$scratch/err" || status=$?
 echo "--- feecalc with no display: exit status $status"
@@ -228,5 +318,5 @@ if ! { [ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -q 'DISPLAY.*WAYLAND_DISPLAY
   fail "feecalc with no display: not one line naming DISPLAY and WAYLAND_DISPLAY"
 fi
 
-[ $failures -eq 0 ] && echo "OK: options, one amount, lists, refused lines, unreadable files, no display"
+[ $failures -eq 0 ] && echo "OK: options, one amount, lists, refused lines, unreadable files, estimates, no display"
 [ $failures -eq 0 ]

@@ -20,7 +20,11 @@
 #   FEE_PRINT_PDF     the file the default queue writes each job to
 #   FEE_PRINT_QUEUE   the name of the default queue
 #   FEE_PRINT_PPD     the PPD the queue was made with (to make it again)
-#   FEE_CUPSD_PID     the private cupsd's process (to stop and continue it)
+#   FEE_CUPSD_PIDFILE the file that holds the private cupsd's process ID (to stop
+#                     and continue it; the proxy's restart rule starts a new one)
+#   FEE_PRINT_SPOOL   the server's spool directory: a 64 MB tmpfs of its own when
+#                     this script may mount one (as root), which a test may fill
+#   FEE_PRINT_SPOOL_TMPFS  1 when it is that tmpfs
 # and the script exits with COMMAND's exit code.  FEE_KEEP_CUPS=1 keeps the
 # directory (configuration, logs, output) and says where it is.
 set -euo pipefail
@@ -56,6 +60,21 @@ dir=$fee_scratch_dir
 # able to reach the spool below this directory.
 chmod 755 "$dir"
 mkdir -p "$dir/etc" "$dir/spool" "$dir/cache" "$dir/state" "$dir/log"
+# A spool of its own size, so that a test can fill it as a full disk is.
+spool_tmpfs=0
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64m,mode=0755 fee-cups-spool "$dir/spool" 2>/dev/null; then
+  spool_tmpfs=1
+fi
+# shellcheck disable=SC2317  # run by the EXIT trap
+fee_extra_cleanup() {
+  # A cupsd the proxy started again is not among the processes started here.
+  local pid
+  pid=$(cat "$dir/cupsd.pid" 2>/dev/null || true)
+  [ -n "$pid" ] && fee_stop "$pid"
+  if [ "$spool_tmpfs" = 1 ]; then
+    umount "$dir/spool" || true
+  fi
+}
 
 socket=$dir/cups.sock
 output=$dir/output.pdf
@@ -72,6 +91,9 @@ WebInterface No
 DefaultAuthType None
 # A failed job must not stop the queue for the jobs after it.
 ErrorPolicy abort-job
+# A printed job's document is dropped, so that the small spool holds only
+# what is under way.
+PreserveJobFiles No
 <Location />
   Order allow,deny
   Allow all
@@ -103,6 +125,7 @@ EOF
 cupsd_pid=
 fee_start cupsd_pid "$dir/log/cupsd.out" \
   cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf"
+echo "$cupsd_pid" >"$dir/cupsd.pid"
 
 export CUPS_SERVER=$socket
 # The user's own choice of printer would override the private default.
@@ -128,6 +151,14 @@ if ! admin_output=$(add_queue 2>&1); then
   cat "$dir/log/error_log" >&2 2>/dev/null || true
   exit 1
 fi
+# Written down now, not some 30 s later: a test kills the server and starts it
+# again (the proxy's restart rule), and the server must come back with its
+# queue. A server asked to end writes what it has not yet.
+fee_stop "$cupsd_pid"
+fee_start cupsd_pid "$dir/log/cupsd.out" \
+  cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf"
+echo "$cupsd_pid" >"$dir/cupsd.pid"
+fee_wait_until --alive "$cupsd_pid" 60 "cupsd to answer again" scheduler_running || exit 1
 
 # The clients' own set-up (client.conf, lpoptions) is read from and written
 # to directories of ours: lpoptions writes ~/.cups/lpoptions, even as root.
@@ -140,7 +171,7 @@ ipp_log=$dir/log/ipp_log
 : >"$faults"
 proxy_pid=
 fee_start proxy_pid "$dir/log/proxy.out" \
-  python3 "$(dirname "$0")/ipp-fault-proxy.py" "$proxy_socket" "$socket" "$faults" "$ipp_log" "$cupsd_pid"
+  python3 "$(dirname "$0")/ipp-fault-proxy.py" "$proxy_socket" "$socket" "$faults" "$ipp_log" "$dir/cupsd.pid"
 # shellcheck disable=SC2317  # run by fee_wait_until
 proxy_running() {
   [ -S "$proxy_socket" ] && [ "$(CUPS_SERVER=$proxy_socket LC_ALL=C lpstat -r 2>/dev/null)" = "scheduler is running" ]
@@ -152,7 +183,8 @@ fi
 export CUPS_SERVER=$proxy_socket FEE_CUPS_DIRECT=$socket FEE_PRINT_FAULTS=$faults FEE_PRINT_IPP_LOG=$ipp_log \
   FEE_PRINT_LOGS=$dir/log
 
-export FEE_PRINT_PDF=$output FEE_PRINT_QUEUE=$queue FEE_PRINT_PPD=$ppd FEE_CUPSD_PID=$cupsd_pid
+export FEE_PRINT_PDF=$output FEE_PRINT_QUEUE=$queue FEE_PRINT_PPD=$ppd \
+  FEE_CUPSD_PIDFILE=$dir/cupsd.pid FEE_PRINT_SPOOL=$dir/spool FEE_PRINT_SPOOL_TMPFS=$spool_tmpfs
 
 rc=0
 "$@" || rc=$?

@@ -186,8 +186,11 @@ def result_menu(log):
     press(ESCAPE)
     log.wait_for("the window after the menu closed", back_from_menu, closed)
 
-    # Up wraps to 計算の内訳; Return opens it; Down reads line by line.
+    # Up wraps to 見積書を作成…, the last item, and Up again to 計算の内訳;
+    # Return opens it; Down reads line by line.
     opened, mark = open_menu()
+    press(UP)
+    mark = log.wait_for("見積書を作成… Ctrl+E", lambda u: u.startswith("見積書を作成") and "Ctrl+E" in u, mark)
     press(UP)
     mark = log.wait_for("計算の内訳", lambda u: u.startswith("計算の内訳"), mark)
     press(RETURN)
@@ -301,20 +304,26 @@ def run(program, log, begin):
     show("the tax button", log.since(pressed))
 
 
-def main():
+def run_heard(name, run, done):
+    """The script's main: runs run(program, log, begin) on the program named
+    on the command line, on the screen reader's desktop; returns the exit
+    status."""
     if len(sys.argv) != 2:
         print(f"usage: {sys.argv[0]} PROGRAM", file=sys.stderr)
         return 2
     log_path = os.environ.get("FEE_ORCA_LOG")
     if not log_path:
-        print("orca_speech: run on scripts/with-screen-reader.sh (FEE_ORCA_LOG is not set)", file=sys.stderr)
+        print(f"{name}: run on scripts/with-screen-reader.sh (FEE_ORCA_LOG is not set)", file=sys.stderr)
         return 2
 
     Atspi.set_timeout(10000, PATIENCE_SECONDS * 1000)
     log = SpeechLog(log_path)
     begin = log.mark()
-    return run_on_bus("orca_speech", [sys.argv[1]], lambda program: run(program, log, begin),
-                      "Orca spoke everything as expected")
+    return run_on_bus(name, [sys.argv[1]], lambda program: run(program, log, begin), done)
+
+
+def main():
+    return run_heard("orca_speech", run, "Orca spoke everything as expected")
 
 
 if __name__ == "__main__":

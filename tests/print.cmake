@@ -1,16 +1,34 @@
 # The print tests print through a real queue: each runs under a private CUPS
 # server whose default queue writes each job to a PDF file.
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
-foreach(test tst_print tst_printed_page)
+# A window like ours painting beside a test, which judges its own window's gaps against it.
+# It measures its gaps as the test measures its own (paintgaps.h).
+add_executable(fee_paintbeside tools/paintbeside.cpp paintgaps.h)
+target_include_directories(fee_paintbeside PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(fee_paintbeside PRIVATE feecalc_window)
+# The window in a process of its own that prints once, for a test to end it mid-print.
+add_executable(fee_printonce tools/printonce.cpp)
+target_link_libraries(fee_printonce PRIVATE feecalc_window)
+
+set(FEE_PRINT_TEST_HEADERS form2fixture.h modalhelper.h printedpage.h printserver.h printclick.h)
+foreach(test tst_print tst_print_queue tst_print_faults tst_print_clicks tst_printed_page)
+  set(run_under bash ${PROJECT_SOURCE_DIR}/scripts/with-private-cups.sh)
+  if(test STREQUAL tst_print_clicks)
+    # Clicks as the X server delivers them.
+    set(run_under bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh ${run_under})
+  endif()
   fee_add_qt_test(${test}
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp form2fixture.h modalhelper.h printedpage.h paintbeside.h
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${FEE_PRINT_TEST_HEADERS}
     LIBS feecalc_window Qt6::PrintSupport
-    RUN_UNDER bash ${PROJECT_SOURCE_DIR}/scripts/with-private-cups.sh
+    RUN_UNDER ${run_under}
     LABELS print
     TIMEOUT 300)
 endforeach()
-# A window painting beside the print test, which judges its own window's gaps against it.
-add_executable(fee_paintbeside tools/paintbeside.cpp)
-target_link_libraries(fee_paintbeside PRIVATE feecalc_window)
-target_compile_definitions(tst_print PRIVATE FEE_PAINT_BESIDE="$<TARGET_FILE:fee_paintbeside>")
-add_dependencies(tst_print fee_paintbeside)
+target_sources(tst_print_queue PRIVATE paintbeside.h paintgaps.h)
+target_compile_definitions(tst_print_queue PRIVATE FEE_PAINT_BESIDE="$<TARGET_FILE:fee_paintbeside>")
+add_dependencies(tst_print_queue fee_paintbeside)
+target_compile_definitions(tst_print_faults PRIVATE FEE_PRINT_ONCE="$<TARGET_FILE:fee_printonce>")
+add_dependencies(tst_print_faults fee_printonce)
+target_link_libraries(tst_print_clicks PRIVATE PkgConfig::XCB PkgConfig::XCB_XTEST)
+# The helper's messages, written and read back, with no print server.
+fee_add_qt_test(tst_printmessage SOURCES tst_printmessage.cpp LIBS feecalc_print)

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -78,10 +79,16 @@ void TestCliFigures::sameTexts()
         std::array<FigureText, FigureCount> texts;
         exact += std::size_t(WriteWholeYenFigures(amount, withTax, figures, texts));
         all += texts.size();
+        // The batch's row writes the same texts, each after its comma.
+        char row[FigureCount * (FigureTextCapacity + 1)];
+        const std::string_view rowText(row,
+                                       std::size_t(WriteWholeYenFigures(amount, withTax, figures, ',', row) - row));
+        std::string generalRow;
         for (std::size_t i = 0; i < FigureCount; ++i) {
             const double figure = figures.*FigureTable[i].Member;
             char general[FigureTextCapacity];
             const std::string_view generalText(general, std::size_t(WriteFigure(figure, general) - general));
+            generalRow.append(1, ',').append(generalText);
             if (texts[i].view() != generalText)
                 QFAIL(qPrintable(QStringLiteral("amount %1, figure %2: %3, not %4")
                                      .arg(amount, 0, 'f', 0)
@@ -89,6 +96,11 @@ void TestCliFigures::sameTexts()
                                      .arg(QString::fromLatin1(texts[i].view().data(), qsizetype(texts[i].Length)),
                                           QString::fromLatin1(generalText.data(), qsizetype(generalText.size())))));
         }
+        if (rowText != generalRow)
+            QFAIL(qPrintable(QStringLiteral("amount %1: the row %2, not %3")
+                                 .arg(amount, 0, 'f', 0)
+                                 .arg(QString::fromLatin1(rowText.data(), qsizetype(rowText.size())),
+                                      QString::fromLatin1(generalRow.data(), qsizetype(generalRow.size())))));
     }
     // How often the exact digits were taken: the writer's speed, not its result.
     qInfo("%zu of %zu figures written from their exact digits", exact, all);

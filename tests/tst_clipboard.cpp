@@ -314,8 +314,9 @@ void TestClipboard::noResultNoCopy()
     clickOnScreen(figure, figure->rect().center(), 3);
     QMenu* menu = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), Patience);
-    QCOMPARE(menu->actions().size(), 3);
-    for (QAction* item : menu->actions())
+    // The result's three items, none offered; the estimate after them stays.
+    QCOMPARE(menu->actions().size(), 5);
+    for (QAction* item : menu->actions().first(3))
         QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
     // Closed as a user closes a menu of nothing to choose, with a click
     // beside it (on the window's corner). Closed in code, or with Escape,

@@ -3,6 +3,7 @@
 #include "calc/fees.h"
 #include "form2fixture.h"
 #include "modalhelper.h"
+#include "printingmain.h"
 #include "window/errorreport.h"
 #include "window/printwindow.h"
 
@@ -325,5 +326,5 @@ void TestCommands::closingEndsTheProgram()
     QCOMPARE(QApplication::exec(), 0);
 }
 
-QTEST_MAIN(TestCommands)
+FEE_PRINTING_TEST_MAIN(TestCommands)
 #include "tst_commands.moc"

@@ -4,6 +4,7 @@
 // of their own. Runs under scripts/with-private-cups.sh.
 #include "form2fixture.h"
 #include "printedpage.h"
+#include "printingmain.h"
 #include "window/printwindow.h"
 
 #include <QAbstractButton>
@@ -226,5 +227,5 @@ void TestPrintedPage::noSeamsBetweenLabels()
     QVERIFY2(light == 0, qPrintable(u"%1 light columns across %2 px of grey"_s.arg(light).arg(band.width())));
 }
 
-QTEST_MAIN(TestPrintedPage)
+FEE_PRINTING_TEST_MAIN(TestPrintedPage)
 #include "tst_printed_page.moc"

@@ -1,6 +1,7 @@
 // The built program in a real X server: a screenshot of its window, checked
 // for what a person would see, at device-pixel ratios 1 and 2; and what it
 // says when no installed face has the window's Japanese characters.
+#include "packageversions.h"
 #include "window/controls.h"
 
 #include <QDir>
@@ -30,15 +31,7 @@ const QStringList DrawingPackages = {u"fonts-ipafont-gothic"_s, u"libfreetype6"_
 QString ReferenceDir() { return QStringLiteral(FEE_REFERENCE_DIR); }
 QString VersionsFile() { return ReferenceDir() + u"/versions.txt"_s; }
 
-// "package version" lines, one a package.
-QString RunningVersions()
-{
-    QProcess dpkg;
-    dpkg.start(u"dpkg-query"_s, QStringList{u"-W"_s, u"-f=${Package} ${Version}\\n"_s} + DrawingPackages);
-    if (!dpkg.waitForFinished(60000) || dpkg.exitCode() != 0)
-        return u"(dpkg-query could not say)"_s;
-    return QString::fromLocal8Bit(dpkg.readAllStandardOutput()).trimmed();
-}
+QString RunningVersions() { return PackageVersions(DrawingPackages); }
 
 // A set of reference images, in a directory of its own, and the versions
 // that drew it; versions.txt holds a "[name]" line and the versions of each.

@@ -4,6 +4,7 @@
 #include "modalhelper.h"
 #include "window/resultmenu.h"
 #include "words/breakdown.h"
+#include "words/estimatewords.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -154,7 +155,11 @@ void TestResultMenu::offered()
     QMenu* menu = m_form->openWindowMenu(at, inside);
 
     QVERIFY(menu);
-    QCOMPARE(menu->actions().size(), 3);
+    // The result's three items, then, apart, the estimate, offered always.
+    QCOMPARE(menu->actions().size(), 5);
+    QVERIFY(menu->actions()[3]->isSeparator());
+    QVERIFY(menu->actions()[4]->text().startsWith(QString::fromUtf8(EstimateMenuWord.data(), EstimateMenuWord.size())));
+    QVERIFY(menu->actions()[4]->isEnabled());
     QCOMPARE((QList<bool>{Form2Fixture::menuItem(menu, CopyFigureText)->isEnabled(),
                           Form2Fixture::menuItem(menu, CopyResultText)->isEnabled(),
                           Form2Fixture::menuItem(menu, BreakdownTitle)->isEnabled()}),
@@ -368,7 +373,9 @@ void TestResultMenu::breakdownReadByLine()
     QStringList lines;
     const ModalRun run = RunAnsweringModals(
         [&] {
-            // 計算の内訳 is the last item: Up from the first wraps to it.
+            // 計算の内訳 is the last of the result's items, before the estimate:
+            // Up from the first wraps to the estimate, Up again to it.
+            QTest::keyClick(menu, Qt::Key_Up);
             QTest::keyClick(menu, Qt::Key_Up);
             QTest::keyClick(menu, Qt::Key_Return);
         },

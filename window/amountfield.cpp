@@ -129,6 +129,12 @@ bool AmountField::event(QEvent* event)
         event->ignore();
         return false;
     }
+    // Ctrl+E is the window's too (the estimate); End moves to the end as well.
+    if (event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent*>(event)->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_E)) {
+        event->ignore();
+        return false;
+    }
     return QLineEdit::event(event);
 }
 

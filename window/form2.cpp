@@ -11,13 +11,16 @@
 #include "window/amountfield.h"
 #include "window/controls.h"
 #include "window/errorreport.h"
+#include "window/estimatedialog.h"
 #include "window/fixedlabel.h"
 #include "window/installedface.h"
 #include "window/printwindow.h"
 #include "window/resultmenu.h"
 #include "window/wrappingbutton.h"
+#include "words/estimatewords.h"
 #include "words/words.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHash>
 #include <QLocale>
@@ -182,6 +185,12 @@ void Form2::createControls()
     m_announcer = CreateAnnouncer(this);
     m_text1->setFocus();
     m_result = new ResultMenu(this, m_text1, m_figureFields);
+    auto* estimate = new QAction(QString::fromUtf8(EstimateMenuWord.data(), EstimateMenuWord.size()), this);
+    estimate->setShortcut(Qt::CTRL | Qt::Key_E);
+    estimate->setShortcutContext(Qt::WindowShortcut);
+    connect(estimate, &QAction::triggered, this, [this] { RunReportingErrors(this, [this] { openEstimate(); }); });
+    addAction(estimate);
+    m_result->addAfterResult(estimate);
 }
 
 void Form2::calculate(bool withTax)
@@ -203,6 +212,8 @@ void Form2::calculate(bool withTax)
     for (std::size_t i = 0; i < FigureCount; ++i)
         ShowFigure(m_figureFields[i], calculation.Figures.*FigureTable[i].Member, calculation.Texts[i]);
     m_result->show(typed, reading, withTax);
+    m_lastTyped = typed;
+    m_lastWithTax = withTax;
     announceStandardFigures(withTax);
 }
 
@@ -219,6 +230,13 @@ void Form2::announceStandardFigures(bool withTax)
     const QString figures = standard.join(u'　');
     Announce(m_announcer,
              withTax ? QString::fromUtf8(WithTaxWords.data(), WithTaxWords.size()) + u' ' + figures : figures);
+}
+
+void Form2::openEstimate()
+{
+    // Before any calculation, the amount as it stands in the field.
+    EstimateDialog dialog(NewEstimate(m_lastTyped.isNull() ? m_text1->text() : m_lastTyped, m_lastWithTax), this);
+    dialog.exec();
 }
 
 void Form2::command1Click() { calculate(false); }

@@ -37,6 +37,7 @@ public:
     void command14Click();
     void command9Click(); // the four criminal-case boxes
     void command6Click(); // the inquiry
+    void openEstimate(); // the fee estimate of the last calculation
 
 private:
     void createControls();
@@ -50,4 +51,6 @@ private:
     QPushButton* m_command4 = nullptr;
     ResultMenu* m_result = nullptr;
     QWidget* m_announcer = nullptr;
+    QString m_lastTyped;
+    bool m_lastWithTax = false;
 };

@@ -218,6 +218,10 @@ void ResultMenu::addResultItems(QMenu* menu, FixedLabel* pointed)
         figures->menuAction()->setEnabled(shown);
     }
     menu->addAction(BreakdownTitle, this, &ResultMenu::showBreakdown)->setEnabled(shown);
+    if (m_more) {
+        menu->addSeparator();
+        menu->addAction(WithShortcut(m_more->text(), m_more->shortcut()), m_more, &QAction::trigger);
+    }
 }
 
 void ResultMenu::copyResult()

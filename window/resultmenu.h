@@ -43,6 +43,8 @@ public:
     void show(const QString& typed, const AmountReading& reading, bool withTax);
     // The fields show no result.
     void forget();
+    // An item of the window's own, offered after the result's.
+    void addAfterResult(QAction* action) { m_more = action; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,5 +66,6 @@ private:
     QLineEdit* m_amountField;
     Fields m_fields;
     QAction* m_copyResult;
+    QAction* m_more = nullptr;
     std::optional<Shown> m_shown;
 };
