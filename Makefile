@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 300
 # Warnings are errors in CI (CI=true), or with WERROR=ON.
 WERROR      ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all deps deps-run configure build run check test test-asan reference format format-check bench fuzz fuzz-build package clean
+.PHONY: all deps deps-run configure configured build run check test test-asan reference format format-check bench fuzz fuzz-build package clean
 
 all: build
 
@@ -30,7 +30,12 @@ deps-run:
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFEE_WERROR=$(WERROR)
 
-build: deps-run configure
+# The build folder is configured once: its build runs CMake again itself when
+# a CMakeLists.txt changes. Only a folder made with other warnings asked for
+# is configured anew.
+configured: $(if $(shell grep -qsx 'FEE_WERROR:BOOL=$(WERROR)' $(BUILD)/CMakeCache.txt && echo yes),,configure)
+
+build: deps-run configured
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: build
@@ -41,21 +46,31 @@ REFERENCE_HINT = if grep -qs tst_realwindow Testing/Temporary/LastTestsFailed.lo
   echo "The window differs from its reference screenshots (see above). If the change is intended: make reference"; fi
 
 # The edit-compile-test loop: the offscreen tests and the real window's screenshot, in seconds.
-check: deps-run configure
+check: deps-run configured
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && { ctest --output-on-failure -j$(JOBS) -L 'fast|xvfb' || { $(REFERENCE_HINT); exit 1; }; }
 
 # Writes the reference screenshots for the running library versions (a set in tests/reference).
-reference: configure
+reference: configured
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && FEE_UPDATE_REFERENCE=1 ctest --output-on-failure -R '^(tst_realwindow|tst_estimate_page)$$'
 
-# Everything, as CI runs it: the whole suite, the sanitizers, the fuzzer and the format.
+# git's view of the source tree, saved before a run and compared after it
+# (77: not a git checkout, nothing to compare), less the build folders the
+# run makes.
+TREE_VIEW = $(BUILD)/tree-before-make-test
+TREE_SNAPSHOT = bash scripts/tree-snapshot.sh
+TREE_BUILDS = $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# Everything, as CI runs it: the whole suite, the sanitizers, the fuzzer and
+# the format; then the tree must be as it was.
 test: deps build
+	$(TREE_SNAPSHOT) save . $(TREE_VIEW) $(TREE_BUILDS) || [ $$? = 77 ]
 	cd $(BUILD) && { ctest --output-on-failure -j$(JOBS) || { $(REFERENCE_HINT); exit 1; }; }
 	$(MAKE) test-asan
 	$(MAKE) fuzz FUZZ_SECONDS=30
 	$(MAKE) format-check
+	$(TREE_SNAPSHOT) compare . $(TREE_VIEW) $(TREE_BUILDS) || [ $$? = 77 ]
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DFEE_SANITIZE=ON -DFEE_WERROR=$(WERROR)

@@ -4,6 +4,7 @@
 // run; and, for scale, an lp of a PNG of the window at screen size. Then the
 // memory the program keeps: its RSS after ten prints against before the first.
 // Runs under scripts/with-private-cups.sh.
+#include "median.h"
 #include "print/printjob.h"
 #include "window/form2.h"
 #include "window/printwindow.h"
@@ -22,7 +23,6 @@
 #include <cups/cups.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -83,13 +83,6 @@ bool WaitForJobsDone(int completedBefore)
         usleep(1000);
     }
     return false;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace

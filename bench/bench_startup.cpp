@@ -4,6 +4,7 @@
 // server shows painted, in pairs (program, yardstick) launched back to back.
 // Then the same pairs with start-up marks preloaded, for the phases.
 //   bench_startup [PROGRAM MINIMAL_PROGRAM [PAIRS]]  (default: the ones built beside it)
+#include "median.h"
 #include "privatexvfb.h"
 
 #include <xcb/xcb.h>
@@ -173,13 +174,6 @@ Launch LaunchOnce(const Target& target, const std::string& display, const std::s
     while (ViewableTopLevel(connection, root).id && Now() < gone)
         usleep(500);
     return launch;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 std::string Fit(const char* faces)

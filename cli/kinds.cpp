@@ -120,7 +120,10 @@ bool AppendKindAmount(std::u16string_view amount, const KindOptions& options, st
                     lines += YenFeeColumnHeading(successFee, column) + " "
                              + std::to_string((successFee ? fees.SuccessFee : fees.Retainer).*column.Figure) + " "
                              + std::string(YenWord) + "\n";
-            lines += "\n" + std::string(BreakdownHeading) + "\n" + YenFeesReport(request, fees);
+            lines += '\n';
+            lines += BreakdownHeading;
+            lines += '\n';
+            lines += YenFeesReport(request, fees);
         }
     } catch (const YenFeeError& refusal) {
         error = RefusalText(refusal, request);
@@ -132,10 +135,15 @@ bool AppendKindAmount(std::u16string_view amount, const KindOptions& options, st
 
 void AppendKindCsvHeader(std::string_view inputHeadings, const KindOptions& options, std::string& out)
 {
-    const std::string unit = "（" + std::string(options.Yen ? YenWord : FigureUnitWord) + "）,";
+    // Appended piece by piece: GCC 12 misreads "," + std::string at -O3 as
+    // an overlapping copy.
+    std::string unit = "（";
+    unit += options.Yen ? YenWord : FigureUnitWord;
+    unit += "）,";
     out.append(inputHeadings);
-    out += "," + std::string(AmountHeading) + "（" + std::string(YenWord) + "）," + std::string(KindHeading)
-           + ",消費税加算,";
+    for (const std::string_view piece : {std::string_view(","), AmountHeading, std::string_view("（"), YenWord,
+                                         std::string_view("）,"), KindHeading, std::string_view(",消費税加算,")})
+        out += piece;
     if (!options.Yen) {
         for (const FigureRow& figure : FigureTable)
             out += std::string(FigureHeading(figure.Key)) + unit;
@@ -154,8 +162,9 @@ namespace {
 // The kind and its choices after the amount.
 std::string KindFields(const KindOptions& options)
 {
-    std::string fields
-        = "," + std::string(KindWords(options.Request.Kind).Name) + (options.Request.WithTax ? ",1" : ",0");
+    std::string fields = ",";
+    fields += KindWords(options.Request.Kind).Name;
+    fields += options.Request.WithTax ? ",1" : ",0";
     if (options.Yen)
         fields += options.Request.Withholding ? ",1" : ",0";
     return fields;
@@ -169,13 +178,17 @@ std::string_view AppendKindFigures(const KindOptions& options, std::u16string_vi
     try {
         std::string figures;
         if (!options.Yen) {
-            for (const std::int64_t figure : SixFigures(request))
-                figures += "," + ManFigureText(figure);
+            for (const std::int64_t figure : SixFigures(request)) {
+                figures += ',';
+                figures += ManFigureText(figure);
+            }
         } else {
             const YenFees fees = CalculateYenFees(request);
             for (const bool successFee : {false, true})
-                for (const YenFeeColumn& column : YenFeeColumns)
-                    figures += "," + std::to_string((successFee ? fees.SuccessFee : fees.Retainer).*column.Figure);
+                for (const YenFeeColumn& column : YenFeeColumns) {
+                    figures += ',';
+                    figures += std::to_string((successFee ? fees.SuccessFee : fees.Retainer).*column.Figure);
+                }
         }
         out += std::to_string(BenefitYen(request)) + KindFields(options) + figures + ",";
         out += RowEnd;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian source and binary packages of the source tree SOURCE_DIR
-# (its files as they are now, committed or not, less what git ignores) in
+# (the files git tracks, as they are now, committed or not: a new file is in
+# once it is added; what a build or a test left in the tree never is) in
 # OUT_DIR, with dpkg-buildpackage, and prints the path of the feecalc .deb.
 # The .dsc, .changes, orig tarball and build log are left beside it.
 #
@@ -23,20 +24,24 @@ upstream=${version%-*}
 epoch=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Timestamp)
 tree="$out/feecalc-$upstream"
 
-# The upstream tarball holds the upstream files alone; debian/ goes on top.
-if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  git -C "$source_dir" ls-files -z --cached --others --exclude-standard
+# The tracked files; a tree that is not a git checkout (an unpacked tarball)
+# gives all its files but build trees and byte code.
+if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
+  git -C "$source_dir" ls-files -z --cached
 else
-  (cd "$source_dir" && find . -path './build*' -prune -o -type f -printf '%P\0')
+  (cd "$source_dir" && find . \( -path './build*' -o -path './obj-*' -o -name __pycache__ \) -prune -o -type f -printf '%P\0')
 fi | (cd "$source_dir" && while IFS= read -r -d '' f; do
-  [ -f "$f" ] && [ "${f%%/*}" != debian ] && printf '%s\0' "$f"
+  [ -f "$f" ] && printf '%s\0' "$f"
 done) | LC_ALL=C sort -z >"$out/files"
-tar -C "$source_dir" --null -T "$out/files" --sort=name --mtime="@$epoch" \
+# The upstream tarball holds the upstream files alone; debian/ goes on top.
+grep -zv '^debian/' "$out/files" >"$out/upstream-files" || true
+grep -z '^debian/' "$out/files" >"$out/debian-files" || true
+tar -C "$source_dir" --null -T "$out/upstream-files" --sort=name --mtime="@$epoch" \
   --owner=0 --group=0 --numeric-owner --transform "s,^,feecalc-$upstream/," \
   -cJf "$out/feecalc_$upstream.orig.tar.xz"
-rm "$out/files"
 tar -C "$out" -xf "$out/feecalc_$upstream.orig.tar.xz"
-cp -a "$source_dir/debian" "$tree/"
+tar -C "$source_dir" --null -T "$out/debian-files" -cf - | tar -C "$tree" -xpf -
+rm "$out/files" "$out/upstream-files" "$out/debian-files"
 
 export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=4}
 # Run from make (make package, make test), the build must not inherit its

@@ -14,12 +14,17 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/feecalc-cli.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
 # A locale whose decimal point is a comma, built here when the system has
-# none generated (LOCPATH), so that the full stop is seen to hold in it.
+# none generated (LOCPATH), so that the full stop is seen to hold in it. It is
+# kept in FEE_LOCALE_DIR when that is set (the build folder: building it takes
+# most of this script's time).
 comma_locale=
+locales=${FEE_LOCALE_DIR:-$scratch}
 if locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
   comma_locale=de_DE.UTF-8
-elif command -v localedef >/dev/null && localedef -i de_DE -f UTF-8 "$scratch/de_DE.UTF-8" 2>/dev/null; then
-  export LOCPATH=$scratch
+elif [ -d "$locales/de_DE.UTF-8" ] ||
+  { command -v localedef >/dev/null && mkdir -p "$locales" && localedef -i de_DE -f UTF-8 "$scratch/de_DE.UTF-8" 2>/dev/null &&
+    { mv -T "$scratch/de_DE.UTF-8" "$locales/de_DE.UTF-8" 2>/dev/null || [ -d "$locales/de_DE.UTF-8" ]; }; }; then
+  export LOCPATH=$locales
   comma_locale=de_DE.UTF-8
 fi
 

@@ -18,7 +18,8 @@
 set -euo pipefail
 
 me=with-atspi-bus
-die() { echo "$me: $*" >&2; exit 1; }
+# shellcheck source=lib/servers.sh
+source "$(dirname "$0")/lib/servers.sh"
 
 [ $# -ge 1 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
 
@@ -39,9 +40,6 @@ for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-b
 done
 [ -n "$launcher" ] || die "at-spi-bus-launcher not found (install at-spi2-core)"
 
-# shellcheck source=lib/servers.sh
-source "$(dirname "$0")/lib/servers.sh"
-
 fee_scratch fee-atspi FEE_KEEP_ATSPI
 dir=$fee_scratch_dir
 launcher_pid='' a11y_bus_pid='' registry_pid=''
@@ -59,8 +57,6 @@ fee_extra_cleanup() {
 
 # Only the buses and the display made here may be reached.
 unset AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
-mkdir -m 700 "$dir/runtime"
-export XDG_RUNTIME_DIR=$dir/runtime
 # Keep GSettings away from the user's dconf database.
 export GSETTINGS_BACKEND=memory
 
@@ -106,7 +102,7 @@ if ! fee_wait_until --alive "$registry_pid" 30 "the accessibility registry" \
   exit 1
 fi
 
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 rc=0
 "$@" || rc=$?

@@ -30,7 +30,8 @@
 set -euo pipefail
 
 me=with-private-cups
-die() { echo "$me: $*" >&2; exit 1; }
+# shellcheck source=lib/servers.sh
+source "$(dirname "$0")/lib/servers.sh"
 
 [ $# -ge 1 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
 
@@ -48,9 +49,6 @@ for candidate in /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd \
   if [ -r "$candidate" ]; then ppd=$candidate; break; fi
 done
 [ -n "$ppd" ] || die "Generic PDF printer driver not found (install cups-filters)"
-
-# shellcheck source=lib/servers.sh
-source "$(dirname "$0")/lib/servers.sh"
 
 # A unix socket path must stay short; TMPDIR is honoured all the same.
 fee_scratch fee-cups FEE_KEEP_CUPS

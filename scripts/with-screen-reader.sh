@@ -15,8 +15,8 @@
 # directory (logs) and says where it is.
 set -euo pipefail
 
-me=with-screen-reader
-die() { echo "$me: $*" >&2; exit 1; }
+# shellcheck source=lib/servers.sh
+source "$(dirname "$0")/lib/servers.sh"
 
 [ $# -ge 1 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
 
@@ -30,10 +30,6 @@ for tool in openbox speech-dispatcher localedef /usr/bin/orca; do
 done
 [ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ] ||
   die "speech-dispatcher's espeak-ng module not found (install speech-dispatcher-espeak-ng)"
-
-here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=lib/servers.sh
-source "$here/lib/servers.sh"
 
 fee_scratch fee-orca FEE_KEEP_ORCA
 dir=$fee_scratch_dir

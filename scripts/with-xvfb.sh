@@ -13,9 +13,6 @@ fee_scratch fee-xvfb
 dir=$fee_scratch_dir
 
 fee_start_xvfb "$dir" 1280x1024x24 || exit 1
-export QT_QPA_PLATFORM=xcb
-mkdir -m 700 "$dir/runtime"
-export XDG_RUNTIME_DIR=$dir/runtime
 # No session bus: neither the user's nor one that libdbus would start for the
 # display (and leave running) is reached.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus

@@ -13,9 +13,6 @@ fee_scratch fee-screenshot
 dir=$fee_scratch_dir
 
 fee_start_xvfb "$dir" 1600x1400x24
-export QT_QPA_PLATFORM=xcb
-mkdir -m 700 "$dir/runtime"
-export XDG_RUNTIME_DIR="$dir/runtime"
 # The grab tool starts the program and waits until it says its first frame
 # is drawn; it stops the program once the shot is taken.
 "$grab" "$out" 90 "$@"

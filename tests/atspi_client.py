@@ -17,25 +17,12 @@ import sys
 import pyatspi
 from gi.repository import Atspi
 
-from atspi_wait import PATIENCE_SECONDS, Failure, descendants, find_application, run_on_bus, wait_for
+from atspi_wait import (AMOUNT, AMOUNT_FIELD, FIGURES_FOR_AMOUNT, PATIENCE_SECONDS, UNIT, Failure, descendants,
+                        find_application, run_on_bus, wait_for)
 
-AMOUNT_FIELD = "経済的利益の金額"
 CALCULATE = "計算する"
 CLEAR = "抹消する"
-AMOUNT = "8000000"
-
-# What the six fields show after calculating 8,000,000 yen: retainer 5% plus
-# 90,000 yen, success fee twice that, each with its 30% band.
-FIGURES_FOR_AMOUNT = [
-    ("標準着手金額", "49"),
-    ("最低着手金額", "34.3"),
-    ("最高着手金額", "63.7"),
-    ("標準報酬金額", "98"),
-    ("最低報酬金額", "68.6"),
-    ("最高報酬金額", "127.4"),
-]
 HEADINGS = [heading for heading, _ in FIGURES_FOR_AMOUNT]
-UNIT = "万円"
 START_VALUE = "０"
 
 WINDOW_TITLE = "旧弁護士報酬基準\u3000第16条\u3000着手金・報酬金の計算"

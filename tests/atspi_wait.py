@@ -1,5 +1,6 @@
-"""What the accessibility-bus clients of the tests share: waiting for the
-program to show itself on the bus, and walking its tree."""
+"""What the accessibility-bus clients of the tests share: the amount they
+type and the figures it gives, waiting for the program to show itself on the
+bus, and walking its tree."""
 
 import os
 import subprocess
@@ -8,6 +9,20 @@ import time
 
 import pyatspi
 from gi.repository import GLib
+
+AMOUNT_FIELD = "経済的利益の金額"
+AMOUNT = "8000000"
+UNIT = "万円"
+# What the six fields show after calculating 8,000,000 yen: retainer 5% plus
+# 90,000 yen, success fee twice that, each with its 30% band.
+FIGURES_FOR_AMOUNT = [
+    ("標準着手金額", "49"),
+    ("最低着手金額", "34.3"),
+    ("最高着手金額", "63.7"),
+    ("標準報酬金額", "98"),
+    ("最低報酬金額", "68.6"),
+    ("最高報酬金額", "127.4"),
+]
 
 # Long enough that only a hang reaches it, on a busy two-core machine too.
 PATIENCE_SECONDS = 90

@@ -28,20 +28,13 @@ import time
 import pyatspi
 from gi.repository import Atspi
 
-from atspi_wait import PATIENCE_SECONDS, Failure, descendants, find_application, run_on_bus, wait_for
+from atspi_wait import (AMOUNT, AMOUNT_FIELD, FIGURES_FOR_AMOUNT, PATIENCE_SECONDS, UNIT, Failure, descendants,
+                        find_application, run_on_bus, wait_for)
 
 
-AMOUNT_FIELD = "経済的利益の金額"
-AMOUNT = "8000000"
-FIGURES = [
-    "標準着手金額 49万円",
-    "最低着手金額 34.3万円",
-    "最高着手金額 63.7万円",
-    "標準報酬金額 98万円",
-    "最低報酬金額 68.6万円",
-    "最高報酬金額 127.4万円",
-]
-ANNOUNCEMENT = "標準着手金額 49万円　標準報酬金額 98万円"
+FIGURES = [f"{heading} {value}{UNIT}" for heading, value in FIGURES_FOR_AMOUNT]
+# The two standard figures, the retainer's and the success fee's.
+ANNOUNCEMENT = f"{FIGURES[0]}\u3000{FIGURES[3]}"
 TAX_ANNOUNCEMENT = "消費税10%加算 標準着手金額 53.9万円　標準報酬金額 107.8万円"
 COPY_RESULT = "結果をコピー"
 COPY_FIGURE = "この金額をコピー"

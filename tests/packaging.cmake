@@ -22,7 +22,7 @@ set_tests_properties(package.metainfo PROPERTIES
 add_test(NAME app.command-line
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-command-line.sh $<TARGET_FILE:feecalc> ${PROJECT_VERSION})
 set_tests_properties(app.command-line PROPERTIES
-  ENVIRONMENT "${FEE_TEST_ENVIRONMENT}"
+  ENVIRONMENT "${FEE_TEST_ENVIRONMENT};FEE_LOCALE_DIR=${CMAKE_CURRENT_BINARY_DIR}/locales"
   LABELS "fast;app")
 
 # The source and binary packages, built once by dpkg-buildpackage (offscreen

@@ -23,7 +23,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// Generous: only a hung X server or client takes this long.
+// Generous: only a hung X server or client takes this long. The waits look
+// every 10 ms (QTest::qWaitFor) rather than QTRY's 50: this is the longest
+// test of make check. A wait before a QCOMPARE goes unchecked: the
+// comparison says what stood there instead.
 constexpr int Patience = 60000;
 } // namespace
 
@@ -48,7 +51,8 @@ private slots:
 private:
     void offer(const QString& text);
     QString read(const QString& target);
-    void input(const QStringList& xdotoolArguments);
+    void xdotool(const QStringList& arguments);
+    void pressKeys(const QStringList& keys);
     void clickOnScreen(QWidget* widget, QPoint inside, int button);
 
     std::unique_ptr<Form2Fixture> m_form;
@@ -72,7 +76,7 @@ void TestClipboard::init()
     QVERIFY(QTest::qWaitForWindowActive(&m_form->window, Patience));
     m_text1 = m_form->text1();
     m_text1->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), Patience);
+    QVERIFY(QTest::qWaitFor([&] { return m_text1->hasFocus(); }, Patience));
 }
 
 void TestClipboard::cleanup()
@@ -92,7 +96,8 @@ void TestClipboard::offer(const QString& text)
     QVERIFY(m_owner.waitForStarted(Patience));
     m_owner.write(text.toUtf8());
     m_owner.closeWriteChannel();
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), text, Patience);
+    (void)QTest::qWaitFor([&] { return QApplication::clipboard()->text() == text; }, Patience);
+    QCOMPARE(QApplication::clipboard()->text(), text);
 }
 
 // What another client gets from the clipboard in the given form.
@@ -114,19 +119,24 @@ QString TestClipboard::read(const QString& target)
 
 // Keys or clicks sent through the X server to the window with the focus, or
 // under the pointer; back once they are sent, which is before they arrive.
-void TestClipboard::input(const QStringList& xdotoolArguments)
+void TestClipboard::xdotool(const QStringList& arguments)
 {
     QProcess xdotool;
-    xdotool.start(u"xdotool"_s, xdotoolArguments);
+    xdotool.start(u"xdotool"_s, arguments);
     QVERIFY(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, Patience));
     QVERIFY2(xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0,
              xdotool.readAllStandardError().constData());
 }
 
+// With --delay 0: the server keeps the events in order, and xdotool's own
+// pauses (12 ms a key, 100 ms after a click) only made the test slow.
+void TestClipboard::pressKeys(const QStringList& keys) { xdotool(QStringList{u"key"_s, u"--delay"_s, u"0"_s} + keys); }
+
 void TestClipboard::clickOnScreen(QWidget* widget, QPoint inside, int button)
 {
     const QPoint at = widget->mapToGlobal(inside);
-    input({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, QString::number(button)});
+    xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y()), u"click"_s, u"--delay"_s, u"0"_s,
+             QString::number(button)});
 }
 
 void TestClipboard::pastedCandidates_data()
@@ -149,8 +159,9 @@ void TestClipboard::pastedCandidates()
 {
     QFETCH(QString, candidate);
     offer(candidate);
-    input({u"key"_s, u"ctrl+a"_s, u"ctrl+v"_s});
-    QTRY_COMPARE_WITH_TIMEOUT(m_text1->text(), candidate, Patience);
+    pressKeys({u"ctrl+a"_s, u"ctrl+v"_s});
+    (void)QTest::qWaitFor([&] { return m_text1->text() == candidate; }, Patience);
+    QCOMPARE(m_text1->text(), candidate);
 
     QTest::mouseClick(m_form->button(u"Command1"_s), Qt::LeftButton);
     QCOMPARE(m_form->figures(), (QStringList{u"49"_s, u"34.3"_s, u"63.7"_s, u"98"_s, u"68.6"_s, u"127.4"_s}));
@@ -174,7 +185,7 @@ void TestClipboard::pastedCellsRefused()
     QString message;
     const ModalRun run = RunAnsweringModals(
         [&] {
-            input({u"key"_s, u"ctrl+a"_s, u"ctrl+v"_s});
+            pressKeys({u"ctrl+a"_s, u"ctrl+v"_s});
             (void)QTest::qWaitFor([&] { return !message.isEmpty(); }, Patience);
         },
         {[&](QWidget* modal) {
@@ -212,20 +223,21 @@ void TestClipboard::copiedResult()
     switch (route) {
     case Route::KeysInAmountField:
         m_text1->setFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), Patience);
+        QVERIFY(QTest::qWaitFor([&] { return m_text1->hasFocus(); }, Patience));
         QVERIFY(!m_text1->hasSelectedText());
-        input({u"key"_s, u"ctrl+c"_s});
+        pressKeys({u"ctrl+c"_s});
         break;
     case Route::KeysOnButton:
         withTax->setFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(withTax->hasFocus(), Patience);
-        input({u"key"_s, u"ctrl+c"_s});
+        QVERIFY(QTest::qWaitFor([&] { return withTax->hasFocus(); }, Patience));
+        pressKeys({u"ctrl+c"_s});
         break;
     case Route::ContextMenu: {
         QWidget* text = m_form->control(u"Label22"_s);
         clickOnScreen(text, text->rect().center(), 3);
         QMenu* menu = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), Patience);
+        QVERIFY(QTest::qWaitFor([&] { return bool((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))); },
+                                Patience));
         QVERIFY(QTest::qWaitForWindowExposed(menu, Patience));
         QAction* copy = Form2Fixture::menuItem(menu, CopyResultText);
         QVERIFY(copy && copy->isEnabled());
@@ -233,7 +245,7 @@ void TestClipboard::copiedResult()
         break;
     }
     }
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->ownsClipboard(), Patience);
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::clipboard()->ownsClipboard(); }, Patience));
 
     // Lines for a mail, tabs for a spreadsheet's cells.
     QCOMPARE(read(u"UTF8_STRING"_s), u"経済的利益 8,000,000円\t消費税10%加算\n"
@@ -257,11 +269,11 @@ void TestClipboard::selectionIsCopiedAsBefore()
     m_text1->setText(u"8000000"_s);
     QTest::mouseClick(m_form->button(u"Command1"_s), Qt::LeftButton);
     m_text1->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), Patience);
+    QVERIFY(QTest::qWaitFor([&] { return m_text1->hasFocus(); }, Patience));
     offer(u"before"_s);
     m_text1->setSelection(0, 3);
-    input({u"key"_s, u"ctrl+c"_s});
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->ownsClipboard(), Patience);
+    pressKeys({u"ctrl+c"_s});
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::clipboard()->ownsClipboard(); }, Patience));
     QCOMPARE(read(u"UTF8_STRING"_s), u"800"_s);
 }
 
@@ -302,18 +314,20 @@ void TestClipboard::noResultNoCopy()
     offer(u"before"_s);
 
     m_text1->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(m_text1->hasFocus(), Patience);
+    QVERIFY(QTest::qWaitFor([&] { return m_text1->hasFocus(); }, Patience));
     m_text1->end(false);
     // The x after Ctrl+C shows once both keys have arrived.
     const QString typed = m_text1->text() + u"x"_s;
-    input({u"key"_s, u"ctrl+c"_s, u"x"_s});
-    QTRY_COMPARE_WITH_TIMEOUT(m_text1->text(), typed, Patience);
+    pressKeys({u"ctrl+c"_s, u"x"_s});
+    (void)QTest::qWaitFor([&] { return m_text1->text() == typed; }, Patience);
+    QCOMPARE(m_text1->text(), typed);
     QVERIFY(!QApplication::clipboard()->ownsClipboard());
 
     QWidget* figure = m_form->control(u"Label5"_s);
     clickOnScreen(figure, figure->rect().center(), 3);
     QMenu* menu = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())), Patience);
+    QVERIFY(QTest::qWaitFor([&] { return bool((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))); },
+                            Patience));
     // The result's three items, none offered; the estimate after them stays.
     QCOMPARE(menu->actions().size(), 5);
     for (QAction* item : menu->actions().first(3))

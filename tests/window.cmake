@@ -53,7 +53,6 @@ target_compile_definitions(tst_realwindow PRIVATE
 add_dependencies(tst_realwindow fee_grabwindow feecalc)
 
 # The window on a private X server, its clipboard shared with another client (xclip).
-add_executable(tst_clipboard tst_clipboard.cpp form2fixture.h modalhelper.h)
-target_link_libraries(tst_clipboard PRIVATE feecalc_window Qt6::Test)
-add_test(NAME tst_clipboard COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:tst_clipboard>)
-set_tests_properties(tst_clipboard PROPERTIES LABELS xvfb TIMEOUT 300 ENVIRONMENT "${FEE_X_LSAN_ENVIRONMENT}")
+fee_add_qt_test(tst_clipboard SOURCES tst_clipboard.cpp form2fixture.h modalhelper.h LIBS feecalc_window
+  RUN_UNDER bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh LABELS xvfb TIMEOUT 300
+  ENV ASAN_OPTIONS=fast_unwind_on_malloc=0)

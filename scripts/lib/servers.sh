@@ -6,6 +6,12 @@
 
 fee_pids=()
 
+# die MESSAGE...: says, under the script's name, why it cannot go on; exits 1.
+die() {
+  echo "${0##*/}: $*" >&2
+  exit 1
+}
+
 # fee_temp_dir PREFIX: makes a fresh private directory and prints its path.
 fee_temp_dir() {
   mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX"
@@ -108,6 +114,8 @@ fee_stop_all() {
 # fee_start_xvfb DIR [SCREEN]: starts a private Xvfb (log and FIFO in DIR),
 # exports DISPLAY and sets fee_xvfb_pid.  Xvfb picks a free display itself
 # and names it on the FIFO once it accepts clients, so nothing has to guess.
+# Qt programs started after it are X clients there (QT_QPA_PLATFORM=xcb) with
+# a private runtime directory, DIR/runtime.
 fee_start_xvfb() {
   local dir=$1 screen=${2:-1280x1024x24} display=
   mkfifo "$dir/xvfb-display"
@@ -123,7 +131,9 @@ fee_start_xvfb() {
     cat "$dir/xvfb.log" >&2
     return 1
   fi
-  export DISPLAY=:$display
+  export DISPLAY=:$display QT_QPA_PLATFORM=xcb
+  mkdir -m 700 "$dir/runtime"
+  export XDG_RUNTIME_DIR=$dir/runtime
 }
 
 # fee_start_openbox DIR: starts a private openbox on DISPLAY and waits until
