@@ -50,7 +50,7 @@ check: deps-run configured
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && { ctest --output-on-failure -j$(JOBS) -L 'fast|xvfb' || { $(REFERENCE_HINT); exit 1; }; }
 
-# Rewrites tests/reference (the window's screenshots and the versions that drew them).
+# Writes the reference screenshots for the running library versions (a set in tests/reference).
 reference: configured
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && FEE_UPDATE_REFERENCE=1 ctest --output-on-failure -R '^(tst_realwindow|tst_estimate_page)$$'

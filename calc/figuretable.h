@@ -23,7 +23,7 @@ enum class FigureKey {
 
 struct FigureRow {
     FigureKey Key;
-    double FeeFigures::*Member;
+    double FeeFigures::* Member;
     bool SuccessFee;
     std::optional<double> RangeFactor; // none for the standard figures
 };

@@ -732,8 +732,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     // A pipe or a terminal is read as its bytes come, and each row written
     // at once; a file in large pieces.
     const int descriptor = fileno(in);
-    struct stat status {
-    };
+    struct stat status{};
     const bool streamed = descriptor >= 0 && fstat(descriptor, &status) == 0 && !S_ISREG(status.st_mode);
     constexpr std::size_t ChunkSize = 1 << 16;
     std::vector<char> chunk(ChunkSize);

@@ -27,9 +27,8 @@ public:
     }
 };
 
-// The label a box shows its body in. The body is also the box's description,
-// and a screen reader reads a dialog's loose labels and then its description;
-// marked as labelling the box, the body is read once.
+// The label a box shows its body in, read by a screen reader as one of the
+// dialog's loose labels: it labels nothing.
 class BodyAccessible : public QAccessibleWidget
 {
 public:
@@ -42,13 +41,6 @@ public:
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
             return static_cast<QLabel*>(widget())->text();
         return QAccessibleWidget::text(t);
-    }
-
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override
-    {
-        if (!(match & QAccessible::Labelled))
-            return {};
-        return {{QAccessible::queryAccessibleInterface(widget()->window()), QAccessible::Labelled}};
     }
 };
 
@@ -139,10 +131,12 @@ void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::Sta
     const QString body = GuidanceBody(message);
     SetUpPlainBox(box, message.Title, body, QMessageBox::NoIcon, buttons);
     box.setDefaultButton(defaultButton);
-    // Orca reads a dialog's loose labels only when they have three words,
-    // and Japanese has no spaces to count words by: the description is what
-    // a screen reader reads of every box.
-    box.setAccessibleDescription(body);
+    // Orca (43 and 48 alike) reads a dialog's loose labels when they have
+    // three blank-separated words, which a Japanese text without blanks has
+    // not; such a body it reads only as the box's description. Orca 48 reads
+    // a dialog's description twice, so a body read as a label has none.
+    if (body.simplified().split(u' ', Qt::SkipEmptyParts).size() < 3)
+        box.setAccessibleDescription(body);
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 # with --check, changes nothing and fails on the first file out of style.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v clang-format >/dev/null || { echo "format.sh: clang-format not found (install clang-format)" >&2; exit 1; }
+# One version on every release: each clang-format formats a few constructs its own way.
+clang_format=clang-format-19
+command -v $clang_format >/dev/null || { echo "format.sh: $clang_format not found (make deps installs it)" >&2; exit 1; }
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 if [ "${1:-}" = --check ]; then
-  clang-format --style=file --dry-run --Werror "${sources[@]}"
+  $clang_format --style=file --dry-run --Werror "${sources[@]}"
   echo "format: ${#sources[@]} files in style"
 else
-  clang-format --style=file -i "${sources[@]}"
+  $clang_format --style=file -i "${sources[@]}"
 fi

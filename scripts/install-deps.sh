@@ -42,10 +42,11 @@ run_packages=(
 )
 
 test_packages=(
-  # fuzzer, format check, benchmarks
+  # fuzzer, format check, benchmarks; the clang-format both releases have,
+  # so that the format check means the same on each
   clang
-  libclang-rt-14-dev
-  clang-format
+  libclang-rt-dev
+  clang-format-19
   libbenchmark-dev
   # print queue, page rasterising
   cups

@@ -30,11 +30,12 @@ for level in default pedantic; do
   lintian "${options[@]}" "${changes[0]}" >"$scratch/$level.log" 2>&1 || status=$?
   sed 's/^/  /' "$scratch/$level.log"
   # lintian exits 0 on info and pedantic tags; any tag line fails here, but
-  # one: the package overrides hardening-no-fortify-functions, and whether a
-  # fortified call is among the program's calls (leaving the override
-  # unused) depends on the code of the day.
+  # these: an override whose use depends on the compiler (whether the
+  # program's bytes happen to read as a misspelt word); and Debian 12's
+  # lintian knows policy up to 4.6.2, older than the one the package follows.
   grep -E '^[EWIPX]: ' "$scratch/$level.log" \
-    | grep -v '^I: feecalc: unused-override hardening-no-fortify-functions ' >"$scratch/$level.tags" || true
+    | grep -v '^I: feecalc: unused-override spelling-error-in-binary wTH with ' \
+    | grep -v '^W: feecalc source: newer-standards-version 4\.7\.2 (current is 4\.6\.2)$' >"$scratch/$level.tags" || true
   if [ $status -ne 0 ] || [ -s "$scratch/$level.tags" ]; then
     echo "FAIL: lintian ($level) reports tags or failed (exit status $status)" >&2
     failures=$((failures + 1))

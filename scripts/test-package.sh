@@ -42,7 +42,8 @@ fi
 # the font and libcups, which the program opens at the first print, are
 # named by hand. Qt's Japanese texts are only recommended: without them the
 # program falls back on its own for the texts it needs.
-dep_entry() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//' | awk -v name="$1" '$1 == name'; }
+# A library may carry the 64-bit time_t suffix (libqt6core6t64 on Debian 13).
+dep_entry() { tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//' | awk -v name="$1" '$1 == name || $1 == name "t64"'; }
 for lib in libqt6widgets6 libqt6core6 libstdc++6 libc6; do
   dep_entry "$lib" | grep -Eq '^[^ ]+ \(>= [^)]+\)$' || fail "Depends lacks a versioned $lib (shlibdeps)"
 done

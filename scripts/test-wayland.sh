@@ -48,7 +48,9 @@ fee_start client_pid "$scratch/client.log" env -C "$scratch" XDG_RUNTIME_DIR="$s
 # committed.
 # shellcheck disable=SC2317  # run by fee_wait_until
 window_mapped() {
-  local log="$scratch/client.log" xdg_surface wl_surface buffers buffer
+  local log="$scratch/client-read.log" xdg_surface wl_surface buffers buffer
+  # libwayland 1.21 names an object xdg_surface@14, 1.23 xdg_surface#14.
+  sed 's/\([a-z0-9_]\)#\([0-9]\)/\1@\2/g' "$scratch/client.log" >"$log"
   xdg_surface=$(sed -n 's/.*-> xdg_surface@\([0-9]*\)\.get_toplevel(.*/\1/p' "$log" | head -n 1)
   [ -n "$xdg_surface" ] || return 1
   grep -qF -- "-> xdg_surface@$xdg_surface.set_window_geometry(0, 0, $width, $height)" "$log" || return 1

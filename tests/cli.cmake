@@ -11,7 +11,12 @@ target_compile_definitions(tst_cli_batch PRIVATE FEE_PROGRAM="$<TARGET_FILE:feec
 add_dependencies(tst_cli_batch feecalc)
 # The batch's CSV read back by LibreOffice Calc, headless, with a profile and
 # HOME of its own in the build tree (scripts/install-deps.sh installs it).
-find_program(FEE_SOFFICE soffice REQUIRED)
+# Not required here: make run configures before the test group is installed,
+# and the test says so when it cannot start soffice.
+find_program(FEE_SOFFICE soffice)
+if(NOT FEE_SOFFICE)
+  set(FEE_SOFFICE soffice)
+endif()
 set(fee_spreadsheet_scratch ${CMAKE_CURRENT_BINARY_DIR}/spreadsheet)
 file(MAKE_DIRECTORY ${fee_spreadsheet_scratch})
 fee_add_qt_test(tst_cli_spreadsheet SOURCES tst_cli_spreadsheet.cpp LABELS spreadsheet TIMEOUT 600)

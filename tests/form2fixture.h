@@ -76,10 +76,18 @@ struct Form2Fixture {
                 return action;
         return nullptr;
     }
-    // Chooses the item as a user does, with a click.
-    static void choose(QMenu* menu, QAction* item)
+    // Chooses the item as a user does with the keyboard: Down until it is
+    // the active one, then Return; false when Down never reaches it. (A click
+    // made up on the open menu triggers the item in Qt 6.4 but only closes
+    // the menu in Qt 6.8.)
+    [[nodiscard]] static bool choose(QMenu* menu, QAction* item)
     {
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        for (qsizetype i = 0; i <= menu->actions().size() && menu->activeAction() != item; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        if (menu->activeAction() != item)
+            return false;
+        QTest::keyClick(menu, Qt::Key_Return);
+        return true;
     }
 
     // As the keyboard or a script clicks it: the focus stays where it is.

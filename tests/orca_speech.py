@@ -127,7 +127,10 @@ def press_shifted(keysym):
 
 
 def said(text):
-    return lambda utterance: utterance.rstrip(".") == text
+    # Orca 43 names a button's role プッシュボタン; Orca 48 says "button",
+    # which at-spi2-core has no Japanese for.
+    forms = {text, re.sub(" プッシュボタン$", " button", text)}
+    return lambda utterance: utterance.rstrip(".") in forms
 
 
 def show(title, utterances):
@@ -138,7 +141,7 @@ def show(title, utterances):
 
 def back_from_menu(utterance):
     # Orca speaks the window, or the button, that has the focus again.
-    return utterance.startswith("旧弁護士報酬基準") or utterance.rstrip(".") == "計算する プッシュボタン"
+    return utterance.startswith("旧弁護士報酬基準") or said("計算する プッシュボタン")(utterance)
 
 
 def result_menu(log):
@@ -262,9 +265,12 @@ def run(program, log, begin):
     log.wait_for("the box's OK button", said("OK プッシュボタン"), box)
     dialog = wait_for("the box on the accessibility bus", lambda: next(
         (w for w in app if w is not None and w.name == DETAILS_TITLE), None))
-    body = dialog.description
+    # The body, as the box's label shows it (or its description, for a body
+    # too short for Orca to read as a label).
+    body = dialog.description or next(
+        (d.name for d in descendants(dialog) if d.getRole() == pyatspi.ROLE_LABEL and d.name), "")
     if not body:
-        raise Failure("the box has no description to compare its speech with")
+        raise Failure("the box has no label or description to compare its speech with")
     closed = log.mark()
     press(RETURN)
     log.wait_for("詳細 again after the box closed", said("詳細 プッシュボタン"), closed)

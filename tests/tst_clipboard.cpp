@@ -69,6 +69,8 @@ void TestClipboard::initTestCase()
 
 void TestClipboard::init()
 {
+    // Each row stands alone: no menu of the row before is still open.
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), Patience);
     m_form = std::make_unique<Form2Fixture>();
     m_form->window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m_form->window, Patience));
@@ -330,7 +332,11 @@ void TestClipboard::noResultNoCopy()
     QCOMPARE(menu->actions().size(), 5);
     for (QAction* item : menu->actions().first(3))
         QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
-    menu->close();
+    // Closed as a user closes a menu of nothing to choose, with a click
+    // beside it (on the window's corner). Closed in code, or with Escape,
+    // it leaves Qt 6.8 opening no menu at the next window's right click.
+    clickOnScreen(&m_form->window, {4, 4}, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), Patience);
     QCOMPARE(read(u"UTF8_STRING"_s), u"before"_s);
 }
 

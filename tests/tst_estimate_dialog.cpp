@@ -124,14 +124,15 @@ private slots:
         // Its key is in its text, where a screen reader finds it.
         QCOMPARE(item->text(), Words(EstimateMenuWord) + u"\t"_s
                                    + QKeySequence(Qt::CTRL | Qt::Key_E).toString(QKeySequence::NativeText));
-        const ModalRun run = RunAnsweringModals([&] { Form2Fixture::choose(menu, item); }, {[](QWidget* modal) {
-                                                    auto* dialog = qobject_cast<EstimateDialog*>(modal);
-                                                    QVERIFY(dialog);
-                                                    QCOMPARE(dialog->estimate().Benefit, u"500万"_s);
-                                                    QVERIFY(dialog->estimate().WithTax);
-                                                    QCOMPARE(dialog->estimate().Date, QDate::currentDate());
-                                                    PressKey(modal, Qt::Key_Escape);
-                                                }});
+        const ModalRun run
+            = RunAnsweringModals([&] { QVERIFY(Form2Fixture::choose(menu, item)); }, {[](QWidget* modal) {
+                                     auto* dialog = qobject_cast<EstimateDialog*>(modal);
+                                     QVERIFY(dialog);
+                                     QCOMPARE(dialog->estimate().Benefit, u"500万"_s);
+                                     QVERIFY(dialog->estimate().WithTax);
+                                     QCOMPARE(dialog->estimate().Date, QDate::currentDate());
+                                     PressKey(modal, Qt::Key_Escape);
+                                 }});
         QCOMPARE(run.opened, 1);
         QVERIFY(!run.forced);
     }

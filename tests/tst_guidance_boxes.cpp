@@ -66,19 +66,18 @@ void CheckBox(QWidget* modal, const GuidanceMessage& message, QMessageBox::Stand
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
     QVERIFY(accessible);
-    // A dialog, not an alert (read as a warning); its body is its
-    // description, and the label showing it is marked as the box's so that
-    // it is not read a second time.
+    // A dialog, not an alert (read as a warning). Its body is read once: as
+    // the loose label showing it, when it has the three blank-separated words
+    // Orca wants of one, else as the box's description.
     QCOMPARE(accessible->role(), QAccessible::Dialog);
     QCOMPARE(accessible->text(QAccessible::Name), message.Title);
-    QCOMPARE(accessible->text(QAccessible::Description), GuidanceBody(message));
     QLabel* label = BodyLabel(box);
     QVERIFY(label);
     QAccessibleInterface* body = QAccessible::queryAccessibleInterface(label);
     QCOMPARE(body->text(QAccessible::Name), GuidanceBody(message));
-    const auto labelFor = body->relations(QAccessible::Labelled);
-    QCOMPARE(labelFor.size(), 1);
-    QCOMPARE(labelFor.first().first, accessible);
+    QVERIFY(body->relations().isEmpty());
+    const bool readAsLabel = GuidanceBody(message).simplified().split(u' ', Qt::SkipEmptyParts).size() >= 3;
+    QCOMPARE(accessible->text(QAccessible::Description), readAsLabel ? QString() : GuidanceBody(message));
 }
 
 // Closes or answers a box the way a user would.

@@ -142,7 +142,7 @@ void TestPaste::bring(Route route, const QString& text)
                 paste = action;
         }
         QVERIFY(paste && paste->isEnabled());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+        QVERIFY(Form2Fixture::choose(menu, paste));
         break;
     }
     case Route::Drop: {

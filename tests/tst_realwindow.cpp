@@ -28,20 +28,61 @@ bool IsInk(QRgb pixel) { return qGray(pixel) < 160; }
 // reference images, so that a failure tells their update from a regression.
 const QStringList DrawingPackages = {u"fonts-ipafont-gothic"_s, u"libfreetype6"_s, u"libqt6gui6"_s};
 
-QString VersionsFile() { return QStringLiteral(FEE_REFERENCE_DIR) + u"/versions.txt"_s; }
+QString ReferenceDir() { return QStringLiteral(FEE_REFERENCE_DIR); }
+QString VersionsFile() { return ReferenceDir() + u"/versions.txt"_s; }
 
 QString RunningVersions() { return PackageVersions(DrawingPackages); }
 
-QString RecordedVersions()
+// A set of reference images, in a directory of its own, and the versions
+// that drew it; versions.txt holds a "[name]" line and the versions of each.
+struct ReferenceSet {
+    QString Name;
+    QString Versions;
+};
+
+QList<ReferenceSet> RecordedSets()
 {
     QFile file(VersionsFile());
+    QList<ReferenceSet> sets;
     if (!file.open(QIODevice::ReadOnly))
-        return u"(not recorded)"_s;
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n'))
-        if (!line.isEmpty() && !line.startsWith(u'#'))
-            lines << line;
-    return lines.join(u'\n');
+        return sets;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.startsWith(u'[') && line.endsWith(u']'))
+            sets.append({line.mid(1, line.size() - 2), {}});
+        else if (!line.isEmpty() && !line.startsWith(u'#') && !sets.isEmpty())
+            sets.last().Versions += (sets.last().Versions.isEmpty() ? u""_s : u"\n"_s) + line;
+    }
+    return sets;
+}
+
+void WriteSets(const QList<ReferenceSet>& sets)
+{
+    QFile file(VersionsFile());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    file.write("# The sets of reference images, a directory each, and what drew each one besides the program.\n"
+               "# The test compares with the set of the running versions; `make reference` writes that set.\n");
+    for (const ReferenceSet& set : sets)
+        file.write((u"["_s + set.Name + u"]\n"_s + set.Versions + u"\n"_s).toUtf8());
+}
+
+// A name for a new set: the release's code name (bookworm, trixie), made
+// unique if a set of other versions has it.
+QString NewSetName(const QList<ReferenceSet>& sets)
+{
+    QString base = u"set"_s;
+    QFile release(u"/etc/os-release"_s);
+    if (release.open(QIODevice::ReadOnly))
+        for (const QString& line : QString::fromUtf8(release.readAll()).split(u'\n'))
+            if (line.startsWith(u"VERSION_CODENAME="_s) && line.size() > 17)
+                base = line.mid(17).remove(u'"');
+    auto taken = [&](const QString& name) {
+        return std::any_of(sets.begin(), sets.end(), [&](const ReferenceSet& set) { return set.Name == name; });
+    };
+    QString name = base;
+    for (int n = 2; taken(name); ++n)
+        name = base + u"-"_s + QString::number(n);
+    return name;
 }
 
 const char* const RewriteHint = "if the window changed on purpose, rewrite the references with `make reference` "
@@ -156,16 +197,32 @@ void TestRealWindow::screenshot()
     // Pixel for pixel the window it was designed as: a change of what the
     // window shows is made on purpose, with FEE_UPDATE_REFERENCE=1 writing
     // the new reference. Only the text cursor, which blinks, may differ.
-    const QString reference = QStringLiteral(FEE_REFERENCE_DIR) + u"/window-ratio-"_s + scaleFactor + u".png"_s;
+    // A set for each set of library versions, since they move pixels with no
+    // change of ours.
+    const QString running = RunningVersions();
+    QList<ReferenceSet> sets = RecordedSets();
+    const auto matching
+        = std::find_if(sets.begin(), sets.end(), [&](const ReferenceSet& set) { return set.Versions == running; });
+    const QString image = u"/window-ratio-"_s + scaleFactor + u".png"_s;
     if (qEnvironmentVariableIntValue("FEE_UPDATE_REFERENCE")) {
-        QDir().mkpath(QStringLiteral(FEE_REFERENCE_DIR));
-        QVERIFY(m_shot.save(reference));
-        QFile versions(VersionsFile());
-        QVERIFY(versions.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        versions.write("# What drew the reference images besides the program; written with them.\n");
-        versions.write(RunningVersions().toUtf8() + '\n');
+        if (matching == sets.end())
+            sets.append({NewSetName(sets), running});
+        const QString setName = matching == sets.end() ? sets.last().Name : matching->Name;
+        QVERIFY(QDir().mkpath(ReferenceDir() + u"/"_s + setName));
+        QVERIFY(m_shot.save(ReferenceDir() + u"/"_s + setName + image));
+        WriteSets(sets);
         QSKIP("wrote the reference image; compare on the next run");
     }
+    if (matching == sets.end()) {
+        QStringList recorded;
+        for (const ReferenceSet& set : std::as_const(sets))
+            recorded << set.Name + u":\n    "_s + QString(set.Versions).replace(u'\n', u"\n    "_s);
+        QFAIL(qPrintable(u"no reference set in %1 was drawn with the versions this run draws with\n  %2\nthe sets "
+                         "there are\n  %3\nwrite one for these versions with `make reference` and look at it "
+                         "before committing it"_s.arg(VersionsFile(), QString(running).replace(u'\n', u"\n  "_s),
+                                                      recorded.isEmpty() ? u"(none)"_s : recorded.join(u"\n  "_s))));
+    }
+    const QString reference = ReferenceDir() + u"/"_s + matching->Name + image;
     QImage expected;
     QVERIFY2(expected.load(reference), qPrintable(u"no reference image "_s + reference));
     expected = expected.convertToFormat(m_shot.format());
@@ -203,11 +260,6 @@ void TestRealWindow::screenshot()
                          .arg(controls.isEmpty() ? u"no control but the window's face"_s
                                                  : u"the rectangles of "_s + controls.join(u", "_s))
                          .arg(shotFile, diffFile);
-    const QString recorded = RecordedVersions(), running = RunningVersions();
-    if (recorded != running)
-        report += u"\nthe references were made with\n  %1\nbut this run draws with\n  %2\nso the difference may be "
-                  "theirs, not the program's"_s.arg(QString(recorded).replace(u'\n', u"\n  "_s),
-                                                    QString(running).replace(u'\n', u"\n  "_s));
     report += u"\n"_s + QString::fromLatin1(RewriteHint);
     QFAIL(qPrintable(report));
 }

@@ -202,7 +202,7 @@ void TestResultMenu::copyFigure()
     QVERIFY(menu);
     QAction* copyFigure = Form2Fixture::menuItem(menu, CopyFigureText);
     QVERIFY(copyFigure && copyFigure->isEnabled());
-    Form2Fixture::choose(menu, copyFigure);
+    QVERIFY(Form2Fixture::choose(menu, copyFigure));
     QCOMPARE(QApplication::clipboard()->text(), copied);
 }
 
@@ -260,7 +260,7 @@ void TestResultMenu::breakdownBox()
     QString title;
     QString shown;
     const ModalRun run = RunAnsweringModals(
-        [&] { Form2Fixture::choose(menu, Form2Fixture::menuItem(menu, BreakdownTitle)); }, {[&](QWidget* box) {
+        [&] { QVERIFY(Form2Fixture::choose(menu, Form2Fixture::menuItem(menu, BreakdownTitle))); }, {[&](QWidget* box) {
             title = box->windowTitle();
             auto* text = box->findChild<QPlainTextEdit*>(u"breakdown"_s);
             QVERIFY(text && text->isReadOnly());

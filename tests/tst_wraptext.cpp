@@ -27,12 +27,14 @@ QStringList Lines(const QString& text, const QFontMetricsF& metrics, qreal width
     return lines;
 }
 
-const Control& ControlNamed(const QString& name)
+// By view, not by const QString&: GCC 14 takes a reference returned from a
+// call given a temporary string for one that dangles.
+const Control& ControlNamed(QStringView name)
 {
     for (const Control& control : WindowControls())
         if (control.Name == name)
             return control;
-    qFatal("no control %s", qPrintable(name));
+    qFatal("no control %s", qPrintable(name.toString()));
 }
 } // namespace
 
@@ -106,7 +108,7 @@ void TestWrapText::designTextsBreakWhereIntended()
     }
 
     // Label22: the second sentence begins a line of its own, below the first.
-    const Control& label22 = ControlNamed(u"Label22"_s);
+    const Control& label22 = ControlNamed(u"Label22");
     const QFontMetricsF metrics22(JapaneseFont(16, true));
     const QList<TextLine> lines22 = WrapText(label22.Text, metrics22, 505);
     const qsizetype second = label22.Text.indexOf(u"従って"_s);

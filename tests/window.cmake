@@ -24,7 +24,8 @@ target_compile_definitions(tst_paste PRIVATE FEE_DRAG_SOURCE="$<TARGET_FILE:fee_
 add_dependencies(tst_paste fee_dragsource)
 add_test(NAME tst_paste_from_another_program
          COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:tst_paste> dropFromAnotherProgram)
-set_tests_properties(tst_paste_from_another_program PROPERTIES LABELS xvfb TIMEOUT 180)
+set_tests_properties(tst_paste_from_another_program PROPERTIES LABELS xvfb TIMEOUT 180
+  ENVIRONMENT "${FEE_X_LSAN_ENVIRONMENT}")
 
 # The layout in logical pixels, and what fits a figure field, must hold at
 # other device-pixel ratios too.
@@ -53,4 +54,5 @@ add_dependencies(tst_realwindow fee_grabwindow feecalc)
 
 # The window on a private X server, its clipboard shared with another client (xclip).
 fee_add_qt_test(tst_clipboard SOURCES tst_clipboard.cpp form2fixture.h modalhelper.h LIBS feecalc_window
-  RUN_UNDER bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh LABELS xvfb TIMEOUT 300)
+  RUN_UNDER bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh LABELS xvfb TIMEOUT 300
+  ENV ASAN_OPTIONS=fast_unwind_on_malloc=0)

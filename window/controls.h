@@ -46,7 +46,7 @@ struct Control {
 struct FigureField {
     QString Name;
     QString Heading;
-    double FeeFigures::*Member;
+    double FeeFigures::* Member;
 };
 const std::array<FigureField, FigureCount>& FigureFields();
 

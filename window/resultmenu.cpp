@@ -5,6 +5,7 @@
 #include "window/fixedlabel.h"
 #include "words/breakdown.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -60,6 +61,21 @@ void PopUp(QMenu* menu, const QPoint& globalPosition, bool fromKeyboard)
     for (QAction* item : menu->actions())
         if (item->menu())
             item->menu()->setStyle(ResultMenuStyle());
+    // Closed, the menu leaves the focus where it was, and Qt 6.8 says
+    // nothing of it: Orca 48 would then leave the user without a word of
+    // where they are.
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                QWidget* focus = QApplication::focusWidget();
+                if (!focus || !QAccessible::isActive() || QApplication::activePopupWidget())
+                    return;
+                QAccessibleEvent event(focus, QAccessible::Focus);
+                QAccessible::updateAccessibility(&event);
+            },
+            Qt::QueuedConnection);
+    });
     menu->popup(globalPosition);
     if (!fromKeyboard)
         return;

@@ -44,7 +44,7 @@ inline constexpr std::string_view SuccessFeeHeading = "報酬金";
 inline constexpr std::string_view BreakdownHeading = "内訳";
 struct YenFeeColumn {
     std::string_view Word;
-    std::int64_t YenFee::*Figure;
+    std::int64_t YenFee::* Figure;
 };
 inline constexpr std::array<YenFeeColumn, 4> YenFeeColumns{{
     {"税抜額", &YenFee::BeforeTax},

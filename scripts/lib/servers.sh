@@ -173,7 +173,8 @@ CONF
 }
 
 # fee_start_orca DIR: starts Orca (scripts/lib/run-orca.py) with settings of
-# its own in DIR and waits until it listens to the accessibility bus; sets
+# its own in DIR and waits until it listens to the accessibility bus (Orca 43
+# logs "Starting registry", Orca 48 "Starting Atspi main event loop"); sets
 # fee_orca_pid and fee_orca_log, the debug log it writes a line at a time.
 fee_start_orca() {
   local dir=$1
@@ -183,5 +184,5 @@ fee_start_orca() {
   fee_start fee_orca_pid "$dir/orca.log" /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/run-orca.py" \
     "$fee_orca_log" --user-prefs "$dir/orca-prefs"
   fee_wait_until --alive "$fee_orca_pid" 120 "Orca to start" \
-    grep -qsF "ORCA: Starting registry" "$fee_orca_log" || { cat "$dir/orca.log" >&2; return 1; }
+    grep -qsE "ORCA: Starting (registry|Atspi main event loop)" "$fee_orca_log" || { cat "$dir/orca.log" >&2; return 1; }
 }
