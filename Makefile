@@ -63,8 +63,9 @@ TREE_SNAPSHOT = bash scripts/tree-snapshot.sh
 TREE_BUILDS = $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
 # Everything, as CI runs it: the whole suite, the sanitizers, the fuzzer and
-# the format; then the tree must be as it was.
-test: deps build
+# the format; then the tree must be as it was. Configured anew after the
+# test group's install, whose tools (appstreamcli) the configuration asks.
+test: deps configure build
 	$(TREE_SNAPSHOT) save . $(TREE_VIEW) $(TREE_BUILDS) || [ $$? = 77 ]
 	cd $(BUILD) && { ctest --output-on-failure -j$(JOBS) || { $(REFERENCE_HINT); exit 1; }; }
 	$(MAKE) test-asan
