@@ -385,7 +385,8 @@ std::string_view AppendCsvRow(std::string_view cell, const BatchOptions& options
             const FeeFigures figures = CalculateFees(amount, options.WithTax);
             char* end = row + cell.size();
             *end++ = ',';
-            std::memcpy(end, row, 16);
+            // The two places overlap for any cell shorter than 15 bytes.
+            std::memmove(end, row, 16);
             end += cell.size();
             *end++ = ',';
             *end++ = options.WithTax ? '1' : '0';
