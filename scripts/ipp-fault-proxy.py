@@ -128,7 +128,8 @@ class Dropped(Exception):
 
 def apply(operation, point, client):
     """Runs the first rule not yet fired for this stage; raises Dropped when
-    the client's connection is to end here."""
+    the client's connection is to end here, and says "restarted" when the
+    server behind it was restarted."""
     for rule in rules():
         rule_id, op, at, action = rule[:4]
         argument = rule[4] if len(rule) > 4 else ""
@@ -170,6 +171,7 @@ def apply(operation, point, client):
         elif action == "restart":
             restart_cupsd()
             log(f"restarted {rule_id}")
+            return "restarted"
         elif action == "delete":
             env = dict(os.environ, CUPS_SERVER=upstream_path)
             subprocess.run(["lpadmin", "-x", argument], env=env, check=False,
@@ -289,9 +291,19 @@ def serve(client, number):
                 with pending_lock:
                     operation = pending.pop(0) if pending else "?"
                 log(f"answer {number} {operation}")
-                apply(operation, "answer", client)
+                restarted = apply(operation, "answer", client) == "restarted"
                 raw, _ = read_body(reader, fields, until_close=True)
+                if restarted:
+                    # The connection to the old server is gone: the answer
+                    # says so, as a closing server does, so that the client
+                    # comes back on a new connection instead of racing the
+                    # close with its next request.
+                    lines = [line for line in head.split(b"\r\n")
+                             if not line.lower().startswith(b"connection:")]
+                    head = b"\r\n".join(lines[:1] + [b"Connection: close"] + lines[1:])
                 client.sendall(head + raw)
+                if restarted:
+                    break
         except (EOFError, OSError, Dropped, ValueError):
             pass
         close_both()
