@@ -13,14 +13,20 @@ target_link_libraries(fee_printonce PRIVATE feecalc_window)
 set(FEE_PRINT_TEST_HEADERS form2fixture.h modalhelper.h printedpage.h printserver.h printclick.h)
 foreach(test tst_print tst_print_queue tst_print_faults tst_print_clicks tst_printed_page)
   set(run_under bash ${PROJECT_SOURCE_DIR}/scripts/with-private-cups.sh)
+  set(environment)
   if(test STREQUAL tst_print_clicks)
-    # Clicks as the X server delivers them.
+    # Clicks as the X server delivers them. The leak check at its exit is
+    # left out: its tracer crashed there now and then (signal 11 while it
+    # stopped the threads of Qt's X connection), failing a test that had
+    # passed; the other print tests check the same print path for leaks.
     set(run_under bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh ${run_under})
+    set(environment ENV ASAN_OPTIONS=detect_leaks=0)
   endif()
   fee_add_qt_test(${test}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${FEE_PRINT_TEST_HEADERS}
     LIBS feecalc_window Qt6::PrintSupport
     RUN_UNDER ${run_under}
+    ${environment}
     LABELS print
     TIMEOUT 300)
 endforeach()
