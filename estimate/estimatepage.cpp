@@ -1,5 +1,6 @@
 #include "estimate/estimatepage.h"
 
+#include "estimate/estimatefile.h"
 #include "estimate/estimatelines.h"
 #include "words/estimatewords.h"
 #include "words/kindwords.h"
@@ -11,10 +12,16 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QTextOption>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// The space the estimates' document identifiers are drawn in.
+constexpr QUuid EstimateDocumentSpace(0x08bfbc5f, 0xeea4, 0x5bb9, 0x85, 0x78, 0xbb, 0x57, 0x9a, 0x2b, 0x8a, 0xf3);
+#endif
 
 // The page is drawn in tenths of a millimetre.
 constexpr double Unit = 10;
@@ -323,6 +330,11 @@ QByteArray EstimatePdf(const Estimate& estimate, const QPageLayout& layout)
         writer.setTitle(title);
         writer.setCreator(u"feecalc"_s);
         writer.setDocumentXmpMetadata(Xmp(title, author, subject));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // Qt draws the file's identifier at random; from the estimate itself,
+        // the same estimate gives the same PDF, whichever way it was written.
+        writer.setDocumentId(QUuid::createUuidV5(EstimateDocumentSpace, EstimateJson(estimate)));
+#endif
         QPainter painter(&writer);
         DrawEstimatePage(painter, QRectF(0, 0, writer.width(), writer.height()), estimate);
     }
