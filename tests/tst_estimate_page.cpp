@@ -1,10 +1,12 @@
 // The estimate's page as it is seen: the mediation example of
 // docs/ESTIMATE.md written to PDF and rasterized by poppler, pixel for pixel
-// its reference (and the picture in the README), and the preview's drawing
-// the same page as the PDF's at another resolution.
+// its reference for the running library versions (the picture in the README
+// being one of those), and the preview's drawing the same page as the PDF's
+// at another resolution.
 #include "estimate/estimatefile.h"
 #include "estimate/estimatepage.h"
 #include "packageversions.h"
+#include "referencesets.h"
 
 #include <QDir>
 #include <QImage>
@@ -13,14 +15,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString ExampleFile = QStringLiteral(FEE_SOURCE_DIR "/docs/examples/mediation.feeestimate");
-const QString Reference = QStringLiteral(FEE_SOURCE_DIR "/tests/reference/estimate-mediation.png");
+const QString ReferenceDir = QStringLiteral(FEE_SOURCE_DIR "/tests/reference");
+const QString Image = u"/estimate-mediation.png"_s;
 const QString ReadmePicture = QStringLiteral(FEE_SOURCE_DIR "/docs/estimate.png");
-const QString VersionsFile = QStringLiteral(FEE_SOURCE_DIR "/tests/reference/estimate-versions.txt");
+const QString VersionsFile = ReferenceDir + u"/estimate-versions.txt"_s;
+const QString VersionsHeading
+    = u"# What drew each set's estimate-mediation.png besides the program (docs/estimate.png is one of them).\n"
+      "# The test compares with the set of the running versions; `make reference` writes that set.\n"_s;
 constexpr int Dpi = 100;
 
 // What decides the page's pixels besides the program.
@@ -59,6 +67,8 @@ QImage Blocks(const QImage& image, int side)
     return blocks;
 }
 
+QImage Gray(const QString& path) { return QImage(path).convertToFormat(QImage::Format_Grayscale8); }
+
 int Differing(const QImage& a, const QImage& b, int threshold)
 {
     int count = 0;
@@ -83,29 +93,51 @@ private slots:
 
     void asItsReference()
     {
+        const QString running = RunningVersions();
+        QList<ReferenceSet> sets = RecordedSets(VersionsFile);
         if (qEnvironmentVariableIntValue("FEE_UPDATE_REFERENCE")) {
-            QVERIFY(m_page.save(Reference));
-            QVERIFY(m_page.save(ReadmePicture));
-            QFile versions(VersionsFile);
-            QVERIFY(versions.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            versions.write("# What drew estimate-mediation.png (and docs/estimate.png) besides the program.\n");
-            versions.write(RunningVersions().toUtf8() + '\n');
+            // The README's picture follows the set it was taken from.
+            const ReferenceSet* before = MatchingSet(sets, running);
+            const bool readmeFollows
+                = (before && Gray(ReadmePicture) == Gray(ReferenceDir + u'/' + before->Name + Image))
+                  || std::none_of(sets.begin(), sets.end(), [](const ReferenceSet& set) {
+                         return Gray(ReadmePicture) == Gray(ReferenceDir + u'/' + set.Name + Image);
+                     });
+            const QString setName = SetToWrite(sets, running);
+            QVERIFY(QDir().mkpath(ReferenceDir + u'/' + setName));
+            QVERIFY(m_page.save(ReferenceDir + u'/' + setName + Image));
+            if (readmeFollows)
+                QVERIFY(m_page.save(ReadmePicture));
+            QVERIFY(WriteSets(VersionsFile, VersionsHeading, sets));
             QSKIP("wrote the reference image; compare on the next run");
         }
-        for (const QString& path : {Reference, ReadmePicture}) {
-            const QImage expected = QImage(path).convertToFormat(QImage::Format_Grayscale8);
-            QVERIFY2(!expected.isNull(), qPrintable(u"no reference image "_s + path));
-            QCOMPARE(m_page.size(), expected.size());
-            if (const int differing = Differing(m_page, expected, 0)) {
-                const QString shot = QDir::temp().filePath(u"feecalc-estimate-mediation.png"_s);
-                m_page.save(shot);
-                QFile versions(VersionsFile);
-                (void)versions.open(QIODevice::ReadOnly);
-                QFAIL(qPrintable(u"%1 pixels differ from %2; the page is in %3.\nDrawn with:\n%4\nReference drawn "
-                                 "with:\n%5\nIf the page changed on purpose: make reference"_s.arg(differing)
-                                     .arg(path, shot, RunningVersions(), QString::fromUtf8(versions.readAll()))));
-            }
+        const ReferenceSet* matching = MatchingSet(sets, running);
+        if (!matching)
+            QFAIL(qPrintable(NoMatchingSet(VersionsFile, running, sets)));
+        const QString reference = ReferenceDir + u'/' + matching->Name + Image;
+        const QImage expected = Gray(reference);
+        QVERIFY2(!expected.isNull(), qPrintable(u"no reference image "_s + reference));
+        QCOMPARE(m_page.size(), expected.size());
+        if (const int differing = Differing(m_page, expected, 0)) {
+            const QString shot = QDir::temp().filePath(u"feecalc-estimate-mediation.png"_s);
+            m_page.save(shot);
+            QFAIL(qPrintable(u"%1 pixels differ from %2 (drawn with\n%3); the page is in %4.\nIf the page changed on "
+                             "purpose: make reference"_s.arg(differing)
+                                 .arg(reference, matching->Versions, shot)));
         }
+    }
+
+    // The README shows a page some release draws, not a stale one.
+    void readmePictureIsAReference()
+    {
+        const QImage readme = Gray(ReadmePicture);
+        QVERIFY2(!readme.isNull(), qPrintable(u"no picture "_s + ReadmePicture));
+        const QList<ReferenceSet> sets = RecordedSets(VersionsFile);
+        QVERIFY2(std::any_of(
+                     sets.begin(), sets.end(),
+                     [&](const ReferenceSet& set) { return readme == Gray(ReferenceDir + u'/' + set.Name + Image); }),
+                 qPrintable(ReadmePicture + u" is none of the sets' pages in "_s + VersionsFile
+                            + u"; make reference writes it with the set it follows"_s));
     }
 
     // The preview's drawing at the page's resolution: the same page as the

@@ -2,6 +2,7 @@
 // for what a person would see, at device-pixel ratios 1 and 2; and what it
 // says when no installed face has the window's Japanese characters.
 #include "packageversions.h"
+#include "referencesets.h"
 #include "window/controls.h"
 
 #include <QDir>
@@ -33,57 +34,9 @@ QString VersionsFile() { return ReferenceDir() + u"/versions.txt"_s; }
 
 QString RunningVersions() { return PackageVersions(DrawingPackages); }
 
-// A set of reference images, in a directory of its own, and the versions
-// that drew it; versions.txt holds a "[name]" line and the versions of each.
-struct ReferenceSet {
-    QString Name;
-    QString Versions;
-};
-
-QList<ReferenceSet> RecordedSets()
-{
-    QFile file(VersionsFile());
-    QList<ReferenceSet> sets;
-    if (!file.open(QIODevice::ReadOnly))
-        return sets;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        if (line.startsWith(u'[') && line.endsWith(u']'))
-            sets.append({line.mid(1, line.size() - 2), {}});
-        else if (!line.isEmpty() && !line.startsWith(u'#') && !sets.isEmpty())
-            sets.last().Versions += (sets.last().Versions.isEmpty() ? u""_s : u"\n"_s) + line;
-    }
-    return sets;
-}
-
-void WriteSets(const QList<ReferenceSet>& sets)
-{
-    QFile file(VersionsFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(file.fileName()));
-    file.write("# The sets of reference images, a directory each, and what drew each one besides the program.\n"
-               "# The test compares with the set of the running versions; `make reference` writes that set.\n");
-    for (const ReferenceSet& set : sets)
-        file.write((u"["_s + set.Name + u"]\n"_s + set.Versions + u"\n"_s).toUtf8());
-}
-
-// A name for a new set: the release's code name (bookworm, trixie), made
-// unique if a set of other versions has it.
-QString NewSetName(const QList<ReferenceSet>& sets)
-{
-    QString base = u"set"_s;
-    QFile release(u"/etc/os-release"_s);
-    if (release.open(QIODevice::ReadOnly))
-        for (const QString& line : QString::fromUtf8(release.readAll()).split(u'\n'))
-            if (line.startsWith(u"VERSION_CODENAME="_s) && line.size() > 17)
-                base = line.mid(17).remove(u'"');
-    auto taken = [&](const QString& name) {
-        return std::any_of(sets.begin(), sets.end(), [&](const ReferenceSet& set) { return set.Name == name; });
-    };
-    QString name = base;
-    for (int n = 2; taken(name); ++n)
-        name = base + u"-"_s + QString::number(n);
-    return name;
-}
+const QString VersionsHeading
+    = u"# The sets of reference images, a directory each, and what drew each one besides the program.\n"
+      "# The test compares with the set of the running versions; `make reference` writes that set.\n"_s;
 
 const char* const RewriteHint = "if the window changed on purpose, rewrite the references with `make reference` "
                                 "(or FEE_UPDATE_REFERENCE=1 ctest -R tst_realwindow in the build directory)";
@@ -200,28 +153,18 @@ void TestRealWindow::screenshot()
     // A set for each set of library versions, since they move pixels with no
     // change of ours.
     const QString running = RunningVersions();
-    QList<ReferenceSet> sets = RecordedSets();
-    const auto matching
-        = std::find_if(sets.begin(), sets.end(), [&](const ReferenceSet& set) { return set.Versions == running; });
+    QList<ReferenceSet> sets = RecordedSets(VersionsFile());
     const QString image = u"/window-ratio-"_s + scaleFactor + u".png"_s;
     if (qEnvironmentVariableIntValue("FEE_UPDATE_REFERENCE")) {
-        if (matching == sets.end())
-            sets.append({NewSetName(sets), running});
-        const QString setName = matching == sets.end() ? sets.last().Name : matching->Name;
+        const QString setName = SetToWrite(sets, running);
         QVERIFY(QDir().mkpath(ReferenceDir() + u"/"_s + setName));
         QVERIFY(m_shot.save(ReferenceDir() + u"/"_s + setName + image));
-        WriteSets(sets);
+        QVERIFY(WriteSets(VersionsFile(), VersionsHeading, sets));
         QSKIP("wrote the reference image; compare on the next run");
     }
-    if (matching == sets.end()) {
-        QStringList recorded;
-        for (const ReferenceSet& set : std::as_const(sets))
-            recorded << set.Name + u":\n    "_s + QString(set.Versions).replace(u'\n', u"\n    "_s);
-        QFAIL(qPrintable(u"no reference set in %1 was drawn with the versions this run draws with\n  %2\nthe sets "
-                         "there are\n  %3\nwrite one for these versions with `make reference` and look at it "
-                         "before committing it"_s.arg(VersionsFile(), QString(running).replace(u'\n', u"\n  "_s),
-                                                      recorded.isEmpty() ? u"(none)"_s : recorded.join(u"\n  "_s))));
-    }
+    const ReferenceSet* matching = MatchingSet(sets, running);
+    if (!matching)
+        QFAIL(qPrintable(NoMatchingSet(VersionsFile(), running, sets)));
     const QString reference = ReferenceDir() + u"/"_s + matching->Name + image;
     QImage expected;
     QVERIFY2(expected.load(reference), qPrintable(u"no reference image "_s + reference));
