@@ -41,6 +41,12 @@ def has(text):
     return lambda utterance: text in utterance
 
 
+def choice_of(name, choice):
+    # Orca 43 speaks a combo box's choice on its own after the label; Orca 48
+    # in the same utterance ("敬称 様 コンボボックス 様").
+    return lambda utterance: said(choice)(utterance) or (name in utterance and choice in utterance.split(name, 1)[1])
+
+
 def run(program, log, begin):
     app = find_application(program)
     log.wait_for("the amount field", said(f"{AMOUNT_FIELD} テキスト"), begin)
@@ -59,9 +65,9 @@ def run(program, log, begin):
         step = log.mark()
         for _ in range(previous[1]):
             press(TAB)
-        heard = log.wait_for(name, has(name), step)
+        log.wait_for(name, has(name), step)
         if name in CHOICES:
-            log.wait_for(f"the choice of {name}", said(CHOICES[name]), heard)
+            log.wait_for(f"the choice of {name}", choice_of(name, CHOICES[name]), step)
         show(f"Tab to {name}", log.since(step))
 
     # A cost row, added by keys and read cell by cell.
