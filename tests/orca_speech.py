@@ -14,7 +14,8 @@ would and reads from the log what Orca spoke:
 - "read whole window" speaks all six figures with their headings, each unit
   once;
 - after the tax button the announcement says that tax is included;
-- a guidance box, a dialog, speaks its body exactly once.
+- a guidance box, a dialog, speaks its body exactly once: 詳細's long one,
+  and お尋ね's short question and its reply to いいえ.
 Each step waits for the words it expects, never for a time; a step whose
 words do not come fails after a deadline only a hang reaches. Prints what
 Orca spoke at each step. Exits 0 when all was spoken right, 1 otherwise.
@@ -40,6 +41,8 @@ COPY_RESULT = "結果をコピー"
 COPY_FIGURE = "この金額をコピー"
 BREAKDOWN_LINES = ["読み取った金額: 8,000,000円", "段階: 300万円以上3,000万円未満", "消費税なし"]
 DETAILS_TITLE = "多種多様な計算の一例です"
+INQUIRY_TITLE = "お尋ね"
+REPLY_TITLE = "お遊びです"
 
 # Keys as the X server knows them.
 TAB, SHIFT_TAB, SPACE, RETURN, KP_ADD = 0xFF09, 0xFE20, 0x20, 0xFF0D, 0xFFAB
@@ -198,6 +201,37 @@ def result_menu(log):
     log.wait_for("計算する after the box closed", said("計算する プッシュボタン"), closed)
 
 
+def heard_box_once(log, app, title, button, opened, close):
+    """A guidance box, opened at the mark: it is announced as a dialog, its
+    focused button is spoken, and by the time close(mark after the button)
+    returns its mark after the box has gone, its body has been spoken
+    exactly once."""
+    box = log.wait_for(f"the box {title}", lambda u: u.startswith(title), opened)
+    focused = log.wait_for(f"the box's {button} button", lambda u: u.startswith(button), box)
+    dialog = wait_for(f"the box {title} on the accessibility bus", lambda: next(
+        (w for w in app if w is not None and w.name == title), None))
+    # The body, as the box's label shows it (or its description, for a body
+    # too short for Orca to read as a label).
+    body = dialog.description or next(
+        (d.name for d in descendants(dialog) if d.getRole() == pyatspi.ROLE_LABEL and d.name), "")
+    if not body:
+        raise Failure(f"the box {title} has no label or description to compare its speech with")
+    closed = close(focused)
+    spoken = log.since(opened, closed)
+    show(f"the box {title}", spoken)
+    announced = next(u for u in spoken if title in u)
+    if not announced.startswith(f"{title} ダイアログ"):
+        raise Failure(f"the box {title} was announced as {announced!r}, not as a dialog")
+
+    def squeezed(text):
+        return re.sub(r"\s", "", text)
+
+    times = squeezed(" ".join(spoken)).count(squeezed(body))
+    if times != 1:
+        raise Failure(f"the body of the box {title} was spoken {times} times")
+    return closed
+
+
 def run(program, log, begin):
     app = find_application(program)
 
@@ -259,33 +293,32 @@ def run(program, log, begin):
         mark = log.mark()
         press(TAB)
         log.wait_for(name, said(f"{name} プッシュボタン"), mark)
+    def back_to(button):
+        def close(mark):
+            press(RETURN)
+            return log.wait_for(f"{button} again after the box closed", said(f"{button} プッシュボタン"), mark)
+        return close
+
     opened = log.mark()
     press(SPACE)
-    box = log.wait_for("the box", lambda u: u.startswith(DETAILS_TITLE), opened)
-    log.wait_for("the box's OK button", said("OK プッシュボタン"), box)
-    dialog = wait_for("the box on the accessibility bus", lambda: next(
-        (w for w in app if w is not None and w.name == DETAILS_TITLE), None))
-    # The body, as the box's label shows it (or its description, for a body
-    # too short for Orca to read as a label).
-    body = dialog.description or next(
-        (d.name for d in descendants(dialog) if d.getRole() == pyatspi.ROLE_LABEL and d.name), "")
-    if not body:
-        raise Failure("the box has no label or description to compare its speech with")
-    closed = log.mark()
-    press(RETURN)
-    log.wait_for("詳細 again after the box closed", said("詳細 プッシュボタン"), closed)
-    spoken = log.since(opened, closed)
-    show("opening 詳細", spoken)
-    announced = next(u for u in spoken if DETAILS_TITLE in u)
-    if not announced.startswith(f"{DETAILS_TITLE} ダイアログ"):
-        raise Failure(f"the box was announced as {announced!r}, not as a dialog")
+    heard_box_once(log, app, DETAILS_TITLE, "OK", opened, back_to("詳細"))
 
-    def squeezed(text):
-        return re.sub(r"\s", "", text)
+    # お尋ね, one back: its question, and after いいえ its reply, each a box
+    # whose body is spoken once.
+    mark = log.mark()
+    press(SHIFT_TAB)
+    log.wait_for("お尋ね", said("お尋ね プッシュボタン"), mark)
 
-    times = squeezed(" ".join(spoken)).count(squeezed(body))
-    if times != 1:
-        raise Failure(f"the box's body was spoken {times} times")
+    def answer_no(mark):
+        press(TAB)
+        no = log.wait_for("いいえ", lambda u: u.startswith("いいえ"), mark)
+        press(SPACE)
+        return log.wait_for(f"the box {REPLY_TITLE}", lambda u: u.startswith(REPLY_TITLE), no) - 1
+
+    opened = log.mark()
+    press(SPACE)
+    replied = heard_box_once(log, app, INQUIRY_TITLE, "はい", opened, answer_no)
+    heard_box_once(log, app, REPLY_TITLE, "OK", replied, back_to("お尋ね"))
 
     # The tax button, pressed as a screen reader's user may: its action.
     tax_button = wait_for("the tax button", lambda: next(

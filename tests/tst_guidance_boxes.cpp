@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStyleFactory>
 #include <QTest>
@@ -66,18 +67,22 @@ void CheckBox(QWidget* modal, const GuidanceMessage& message, QMessageBox::Stand
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
     QVERIFY(accessible);
-    // A dialog, not an alert (read as a warning). Its body is read once: as
-    // the loose label showing it, when it has the three blank-separated words
-    // Orca wants of one, else as the box's description.
+    // A dialog, not an alert (read as a warning). Its body is read once, as
+    // the loose label showing it: the shown text, blanks aside, with the
+    // three blank-separated words Orca wants of one; never also as the box's
+    // description, which Orca 48 speaks twice.
     QCOMPARE(accessible->role(), QAccessible::Dialog);
     QCOMPARE(accessible->text(QAccessible::Name), message.Title);
+    QCOMPARE(accessible->text(QAccessible::Description), QString());
     QLabel* label = BodyLabel(box);
     QVERIFY(label);
     QAccessibleInterface* body = QAccessible::queryAccessibleInterface(label);
-    QCOMPARE(body->text(QAccessible::Name), GuidanceBody(message));
+    QCOMPARE(accessible->indexOfChild(body) >= 0, true);
+    const QString heard = body->text(QAccessible::Name);
+    static const QRegularExpression blanks(u"\\s"_s);
+    QCOMPARE(QString(heard).remove(blanks), GuidanceBody(message).remove(blanks));
+    QVERIFY2(heard.simplified().split(u' ', Qt::SkipEmptyParts).size() >= 3, qPrintable(heard));
     QVERIFY(body->relations().isEmpty());
-    const bool readAsLabel = GuidanceBody(message).simplified().split(u' ', Qt::SkipEmptyParts).size() >= 3;
-    QCOMPARE(accessible->text(QAccessible::Description), readAsLabel ? QString() : GuidanceBody(message));
 }
 
 // Closes or answers a box the way a user would.
