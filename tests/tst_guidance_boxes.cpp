@@ -77,7 +77,7 @@ void CheckBox(QWidget* modal, const GuidanceMessage& message, QMessageBox::Stand
     QLabel* label = BodyLabel(box);
     QVERIFY(label);
     QAccessibleInterface* body = QAccessible::queryAccessibleInterface(label);
-    QCOMPARE(accessible->indexOfChild(body) >= 0, true);
+    QVERIFY(accessible->indexOfChild(body) >= 0);
     const QString heard = body->text(QAccessible::Name);
     static const QRegularExpression blanks(u"\\s"_s);
     QCOMPARE(QString(heard).remove(blanks), GuidanceBody(message).remove(blanks));
