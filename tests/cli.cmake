@@ -24,4 +24,7 @@ target_compile_definitions(tst_cli_spreadsheet PRIVATE FEE_PROGRAM="$<TARGET_FIL
                            FEE_SOFFICE="${FEE_SOFFICE}" FEE_SCRATCH_DIR="${fee_spreadsheet_scratch}")
 add_dependencies(tst_cli_spreadsheet feecalc)
 # The whole-yen figure writer against the general one.
-fee_add_qt_test(tst_cli_figures SOURCES tst_cli_figures.cpp LIBS feecalc_core)
+# Millions of amounts a row: the rows side by side.
+fee_add_qt_test(tst_cli_figures SOURCES tst_cli_figures.cpp LIBS feecalc_core
+  ROWS "sameTexts:small" "sameTexts:small, tax" "sameTexts:bands' edges" "sameTexts:bands' edges, tax"
+       "sameTexts:every magnitude" "sameTexts:every magnitude, tax")
