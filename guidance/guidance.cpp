@@ -29,6 +29,25 @@ public:
 
 int BlankSeparatedWords(const QString& text) { return int(text.simplified().split(u' ', Qt::SkipEmptyParts).size()); }
 
+// Orca (43 and 48 alike) reads a dialog's loose labels only when they have
+// three blank-separated words, and Orca 48 speaks a dialog's description
+// twice, so the body is heard as its label alone. A short sentence has no
+// blanks; one after each of its own 、 and 。 (heard as the pause they are
+// already) makes its phrases words.
+QString HeardBody(const QString& body)
+{
+    if (BlankSeparatedWords(body) >= 3)
+        return body;
+    static const QString phraseEnds = QStringLiteral("、。，．！？");
+    QString heard;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        heard += body[i];
+        if (phraseEnds.contains(body[i]) && i + 1 < body.size() && !body[i + 1].isSpace())
+            heard += u' ';
+    }
+    return heard;
+}
+
 // The label a box shows its body in, read by a screen reader as one of the
 // dialog's loose labels: it labels nothing.
 class BodyAccessible : public QAccessibleWidget
@@ -136,25 +155,6 @@ void SetUpBox(QMessageBox& box, const GuidanceMessage& message, QMessageBox::Sta
 }
 
 } // namespace
-
-// Orca (43 and 48 alike) reads a dialog's loose labels only when they have
-// three blank-separated words, and Orca 48 speaks a dialog's description
-// twice, so the body is heard as its label alone. A short sentence has no
-// blanks; one after each of its own 、 and 。 (heard as the pause they are
-// already) makes its phrases words.
-QString HeardBody(const QString& body)
-{
-    if (BlankSeparatedWords(body) >= 3)
-        return body;
-    static const QString phraseEnds = QStringLiteral("、。，．！？");
-    QString heard;
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        heard += body[i];
-        if (phraseEnds.contains(body[i]) && i + 1 < body.size() && !body[i + 1].isSpace())
-            heard += u' ';
-    }
-    return heard;
-}
 
 void SetUpPlainBox(QMessageBox& box, const QString& title, const QString& text, QMessageBox::Icon icon,
                    QMessageBox::StandardButtons buttons)

@@ -29,7 +29,3 @@ void ShowCriminalCaseGuidance(QWidget* parent = nullptr);
 
 // Command6: asks the question, then shows the reply to the answer.
 void AskInquiry(QWidget* parent = nullptr);
-
-// A box's body as a screen reader is given it: the shown text, with a blank
-// after each 、 and 。 when it has too few blanks to be read as a label.
-QString HeardBody(const QString& body);
