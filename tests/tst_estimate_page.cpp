@@ -15,8 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -69,6 +67,17 @@ QImage Blocks(const QImage& image, int side)
 
 QImage Gray(const QString& path) { return QImage(path).convertToFormat(QImage::Format_Grayscale8); }
 
+// The sets whose page the README's picture is.
+QStringList SetsOfReadmePicture(const QList<ReferenceSet>& sets)
+{
+    const QImage readme = Gray(ReadmePicture);
+    QStringList names;
+    for (const ReferenceSet& set : sets)
+        if (!readme.isNull() && readme == Gray(ReferenceDir + u'/' + set.Name + Image))
+            names << set.Name;
+    return names;
+}
+
 int Differing(const QImage& a, const QImage& b, int threshold)
 {
     int count = 0;
@@ -98,11 +107,8 @@ private slots:
         if (qEnvironmentVariableIntValue("FEE_UPDATE_REFERENCE")) {
             // The README's picture follows the set it was taken from.
             const ReferenceSet* before = MatchingSet(sets, running);
-            const bool readmeFollows
-                = (before && Gray(ReadmePicture) == Gray(ReferenceDir + u'/' + before->Name + Image))
-                  || std::none_of(sets.begin(), sets.end(), [](const ReferenceSet& set) {
-                         return Gray(ReadmePicture) == Gray(ReferenceDir + u'/' + set.Name + Image);
-                     });
+            const QStringList readmeSets = SetsOfReadmePicture(sets);
+            const bool readmeFollows = readmeSets.isEmpty() || (before && readmeSets.contains(before->Name));
             const QString setName = SetToWrite(sets, running);
             QVERIFY(QDir().mkpath(ReferenceDir + u'/' + setName));
             QVERIFY(m_page.save(ReferenceDir + u'/' + setName + Image));
@@ -130,12 +136,8 @@ private slots:
     // The README shows a page some release draws, not a stale one.
     void readmePictureIsAReference()
     {
-        const QImage readme = Gray(ReadmePicture);
-        QVERIFY2(!readme.isNull(), qPrintable(u"no picture "_s + ReadmePicture));
-        const QList<ReferenceSet> sets = RecordedSets(VersionsFile);
-        QVERIFY2(std::any_of(
-                     sets.begin(), sets.end(),
-                     [&](const ReferenceSet& set) { return readme == Gray(ReferenceDir + u'/' + set.Name + Image); }),
+        QVERIFY2(!Gray(ReadmePicture).isNull(), qPrintable(u"no picture "_s + ReadmePicture));
+        QVERIFY2(!SetsOfReadmePicture(RecordedSets(VersionsFile)).isEmpty(),
                  qPrintable(ReadmePicture + u" is none of the sets' pages in "_s + VersionsFile
                             + u"; make reference writes it with the set it follows"_s));
     }
